@@ -1,0 +1,18 @@
+// The process entry of a program on the stand-in: WinMain's return ends the
+// process with its code at once, as on the platform, even while other threads
+// are still drawing, sleeping or playing a sound.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kernel32/resources.h"
+
+int main(int argc, char** argv) {
+  (void)argc;
+  char empty[] = "";
+  char* commandLine = argc > 1 ? argv[1] : empty;
+  int code = WinMain(standin::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
+  std::fflush(nullptr);
+  std::_Exit(code);
+}

@@ -1,0 +1,34 @@
+// The module's resources: a compiled resource file (.res) embedded in the
+// program, looked up by type, name and language as the platform does.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace standin {
+
+// The instance handle of the program's module.
+HINSTANCE ModuleHandle();
+
+// Installs the module's compiled resources (the bytes of a .res file). The
+// native program calls it from a static initialiser; a module that never
+// calls it has no resources.
+void RegisterModuleResources(const void* data, size_t size);
+
+struct ResourceData {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  LANGID language = 0;
+  explicit operator bool() const { return data != nullptr; }
+};
+
+// A resource of the module: `type` and `name` are numbers
+// (MAKEINTRESOURCEA) or strings, compared without regard to case; "#123"
+// stands for the number 123. Any language matches; the first one found wins.
+// Empty when the module is not ours or holds no such resource.
+ResourceData FindModuleResource(HMODULE module, LPCSTR type, LPCSTR name);
+
+}  // namespace standin

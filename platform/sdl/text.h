@@ -1,0 +1,20 @@
+// Text for the stand-in's own drawing (dialogs, controls, the menu bar):
+// TrueType faces through SDL2_ttf, found by fontconfig.
+#pragma once
+
+#include <SDL_ttf.h>
+
+namespace standin::text {
+
+// The face fontconfig gives for `family` (say "MS Sans Serif", which it
+// resolves to a sans-serif face) at `points` on a 96-dpi screen. Kept open for
+// the life of the process; null when no face can be opened.
+TTF_Font* OpenFace(const char* family, int points);
+
+struct Metrics {
+  int averageCharWidth;  // as the platform computes it for dialog base units
+  int height;            // line height in pixels
+};
+Metrics FaceMetrics(TTF_Font* face);
+
+}  // namespace standin::text
