@@ -4,6 +4,9 @@
 
 #include <SDL_ttf.h>
 
+#include <string>
+#include <string_view>
+
 namespace standin::text {
 
 // The face fontconfig gives for `family` (say "MS Sans Serif", which it
@@ -16,5 +19,11 @@ struct Metrics {
   int height;            // line height in pixels
 };
 Metrics FaceMetrics(TTF_Font* face);
+
+// Window texts are ANSI (Windows-1252); SDL2_ttf takes UTF-8.
+std::string AnsiToUtf8(std::string_view ansi);
+
+// The width in pixels of the ANSI text `ansi` in `face`; 0 without a face.
+int TextWidth(TTF_Font* face, std::string_view ansi);
 
 }  // namespace standin::text
