@@ -1,0 +1,43 @@
+// Holds the display thread's use of the full-screen display apart from its
+// release on the main thread.
+//
+// Each step that touches the display's objects holds a DisplayAccess for its
+// length and runs only while the access is granted, that is, while the
+// release has not begun. ReleaseDisplay takes the same lock, so it never
+// overlaps such a step, and once it has run no access is granted again. The
+// display thread holds the lock only for drawing steps, never across a pause,
+// a sound or a call that waits for the main window's thread.
+#pragma once
+
+class DisplayAccess {
+ public:
+  DisplayAccess();
+  ~DisplayAccess();
+  DisplayAccess(const DisplayAccess&) = delete;
+  DisplayAccess& operator=(const DisplayAccess&) = delete;
+
+  // True while the display may be used.
+  explicit operator bool() const { return granted_; }
+
+ private:
+  bool granted_;
+};
+
+namespace display_access {
+
+// For ReleaseDisplay: takes the lock while the main window's messages go on
+// being handled, marks the display released, and returns with the lock held.
+void BeginRelease();
+void EndRelease();
+// Whether the release has begun.
+bool Released();
+
+}  // namespace display_access
+
+// Runs `step` (a callable returning bool) while the display may be used;
+// false when the release has begun or the step itself said false.
+template <typename Step>
+bool WithDisplay(Step&& step) {
+  DisplayAccess access;
+  return access && step();
+}
