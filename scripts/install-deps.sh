@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian 12, only what is missing.
+# Usage: scripts/install-deps.sh run|test
+set -euo pipefail
+
+need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+      binutils-mingw-w64-i686)
+if [ "${1:-run}" = test ]; then
+  need+=(libgtest-dev libgmock-dev googletest libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
+         xvfb xauth xdotool openbox x11-apps imagemagick sox python3 valgrind clang
+         libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+echo "Installing: ${missing[*]}"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
