@@ -1,0 +1,63 @@
+// Sleep and the tick count. Pauses end on the monotonic clock at an absolute
+// time, so that a signal or a late wake-up never makes them drift.
+#include <windows.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "testing/observe_internal.h"
+
+namespace standin::kernel {
+namespace {
+
+void SleepUntil(std::chrono::steady_clock::time_point end) {
+#if defined(__linux__)
+  // steady_clock is CLOCK_MONOTONIC here.
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count();
+  timespec when{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) != 0) {
+  }
+#else
+  std::this_thread::sleep_until(end);
+#endif
+}
+
+}  // namespace
+}  // namespace standin::kernel
+
+namespace observe = standin::observe;
+
+extern "C" {
+
+void WINAPI Sleep(DWORD dwMilliseconds) {
+  if (observe::internal::Recording()) {
+    observe::Event event{};
+    event.kind = observe::EventKind::kSleep;
+    event.milliseconds = dwMilliseconds;
+    observe::internal::Record(std::move(event));
+  }
+  if (dwMilliseconds == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  if (dwMilliseconds == INFINITE) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+  }
+  if (observe::internal::VirtualClockOn()) {
+    observe::internal::AdvanceClock(dwMilliseconds);
+    return;
+  }
+  standin::kernel::SleepUntil(std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(dwMilliseconds));
+}
+
+DWORD WINAPI GetTickCount(void) {
+  // Milliseconds on the monotonic clock, wrapping after 49.7 days as on the
+  // platform.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<DWORD>(ms.count());
+}
+
+}  // extern "C"

@@ -1,0 +1,116 @@
+#include "kernel32/threads.h"
+
+#include <atomic>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+namespace standin::kernel {
+namespace {
+
+std::atomic<DWORD> g_nextThreadId{1};
+thread_local DWORD t_threadId = 0;
+
+}  // namespace
+
+DWORD ThreadObject::Wait(DWORD milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (milliseconds == INFINITE) {
+    finished_.wait(lock, [this] { return done_; });
+    return WAIT_OBJECT_0;
+  }
+  bool done =
+      finished_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
+  return done ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+DWORD ThreadObject::ExitCode() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return exitCode_;
+}
+
+void ThreadObject::Finish(DWORD exitCode) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exitCode_ = exitCode;
+    done_ = true;
+  }
+  finished_.notify_all();
+}
+
+DWORD NewThreadId() { return g_nextThreadId++; }
+
+void SetCurrentThreadId(DWORD id) { t_threadId = id; }
+
+}  // namespace standin::kernel
+
+using standin::kernel::ThreadObject;
+
+extern "C" {
+
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE lpStartAddress,
+                           LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId) {
+  // The host's default stack is larger than the platform's default of 1 MiB,
+  // so the requested size is not passed on. Suspended threads would need
+  // ResumeThread, which nothing here has.
+  if (!lpStartAddress || (dwCreationFlags & CREATE_SUSPENDED)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto thread = std::make_shared<ThreadObject>(standin::kernel::NewThreadId());
+  HANDLE handle = standin::kernel::AddHandle(thread);
+  if (!handle) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  try {
+    // Detached: nothing joins it, and the process may end while it runs.
+    std::thread([thread, lpStartAddress, lpParameter] {
+      standin::kernel::SetCurrentThreadId(thread->id());
+      thread->Finish(lpStartAddress(lpParameter));
+    }).detach();
+  } catch (const std::system_error&) {
+    standin::kernel::RemoveHandle(handle);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (lpThreadId) *lpThreadId = thread->id();
+  return handle;
+}
+
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
+  auto object = standin::kernel::LookUpHandle(hHandle);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  return object->Wait(dwMilliseconds);
+}
+
+BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
+  auto thread = standin::kernel::LookUpHandleAs<ThreadObject>(hThread);
+  if (!thread) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (lpExitCode) *lpExitCode = thread->ExitCode();
+  return TRUE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+  if (!standin::kernel::RemoveHandle(hObject)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI GetCurrentThreadId(void) {
+  // Threads that CreateThread did not start (the main thread, SDL's) get an
+  // id on first asking.
+  if (standin::kernel::t_threadId == 0)
+    standin::kernel::t_threadId = standin::kernel::NewThreadId();
+  return standin::kernel::t_threadId;
+}
+
+}  // extern "C"
