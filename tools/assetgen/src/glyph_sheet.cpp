@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -46,6 +47,25 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 }  // namespace
 
 bool TypeFace::Render(char ch, int pixel_size, double embolden, RenderedGlyph& out) const {
+  FT_Set_Transform(impl_->face, nullptr, nullptr);
+  return Load(ch, pixel_size, embolden, out);
+}
+
+bool TypeFace::RenderTurned(char ch, int pixel_size, double angle, RenderedGlyph& out) const {
+  // FreeType's y axis points up, so a counter-clockwise turn there is one on the page too.
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  FT_Matrix turn{static_cast<FT_Fixed>(std::lround(c * 65536.0)),
+                 static_cast<FT_Fixed>(std::lround(-s * 65536.0)),
+                 static_cast<FT_Fixed>(std::lround(s * 65536.0)),
+                 static_cast<FT_Fixed>(std::lround(c * 65536.0))};
+  FT_Set_Transform(impl_->face, &turn, nullptr);
+  const bool ok = Load(ch, pixel_size, 0.0, out);
+  FT_Set_Transform(impl_->face, nullptr, nullptr);
+  return ok;
+}
+
+bool TypeFace::Load(char ch, int pixel_size, double embolden, RenderedGlyph& out) const {
   FT_Face face = impl_->face;
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size));
   const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(ch));
@@ -74,6 +94,7 @@ bool TypeFace::Render(char ch, int pixel_size, double embolden, RenderedGlyph& o
   out.width = x1 - x0 + 1;
   out.height = y1 - y0 + 1;
   out.top = slot->bitmap_top - y0;
+  out.left = slot->bitmap_left + x0;
   out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
@@ -85,6 +106,7 @@ bool TypeFace::Render(char ch, int pixel_size, double embolden, RenderedGlyph& o
 
 int TypeFace::Advance(char ch, int pixel_size) const {
   FT_Face face = impl_->face;
+  FT_Set_Transform(face, nullptr, nullptr);
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size));
   if (FT_Load_Char(face, static_cast<unsigned char>(ch), kLoadFlags) != 0) return 0;
   return static_cast<int>((face->glyph->advance.x + 32) >> 6);
@@ -164,6 +186,42 @@ std::vector<GlyphRecord> DrawRows(Image& sheet, const GlyphRows& glyphs, int x, 
     row_top += glyphs.line_height() + row_gap;
   }
   return records;
+}
+
+bool CheckRecords(const Image& sheet, const std::vector<GlyphRecord>& records, Colour ink,
+                  int line_height) {
+  bool ok = true;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const GlyphRecord& r = records[i];
+    if (r.left < 0 || r.top < 0 || r.right > sheet.width() || r.bottom > sheet.height() ||
+        r.right <= r.left || r.bottom - r.top != line_height) {
+      std::fprintf(stderr, "assetgen: '%c' has a bad rectangle\n", r.ch);
+      ok = false;
+      continue;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      const GlyphRecord& o = records[j];
+      if (r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) {
+        std::fprintf(stderr, "assetgen: '%c' overlaps '%c'\n", r.ch, o.ch);
+        ok = false;
+      }
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        // A blend of white and ink at some opacity: every channel at the same fraction
+        // of the way, within rounding (the red channel that t comes from is rounded too).
+        const Rgb p = sheet.Get(x, y);
+        const double t = (255.0 - p.r) / (255.0 - ink.r);
+        const bool on_line = std::fabs(255.0 - t * (255.0 - ink.g) - p.g) <= 1.5 &&
+                             std::fabs(255.0 - t * (255.0 - ink.b) - p.b) <= 1.5 && t <= 1.0;
+        if (!on_line) {
+          std::fprintf(stderr, "assetgen: '%c' has a stray colour at (%d, %d)\n", r.ch, x, y);
+          ok = false;
+        }
+      }
+    }
+  }
+  return ok;
 }
 
 bool WriteGlyphMetrics(const std::string& path, const std::vector<GlyphRecord>& records) {

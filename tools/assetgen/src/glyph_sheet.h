@@ -16,6 +16,7 @@ struct RenderedGlyph {
   int width = 0;   // columns of the ink box
   int height = 0;  // rows of the ink box
   int top = 0;     // rows of the ink box that lie above the baseline
+  int left = 0;    // columns from the pen position to the ink box
   std::vector<unsigned char> coverage;
   int At(int x, int y) const { return coverage[static_cast<size_t>(y) * width + x]; }
 };
@@ -40,11 +41,16 @@ class TypeFace {
   // glyph for it.
   bool Render(char ch, int pixel_size, double embolden, RenderedGlyph& out) const;
 
+  // Renders `ch` turned by `angle` radians (counter-clockwise as seen), for lettering set
+  // along a curve.
+  bool RenderTurned(char ch, int pixel_size, double angle, RenderedGlyph& out) const;
+
   // The pen advance of `ch` at `pixel_size`, in pixels.
   int Advance(char ch, int pixel_size) const;
 
  private:
   struct Impl;
+  bool Load(char ch, int pixel_size, double embolden, RenderedGlyph& out) const;
   explicit TypeFace(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
@@ -79,6 +85,12 @@ struct InkStyle {
 // drawn inside it; the rectangles are returned in the order of the rows.
 std::vector<GlyphRecord> DrawRows(Image& sheet, const GlyphRows& glyphs, int x, int y, int gap,
                                   int row_gap, const InkStyle& ink);
+
+// Checks what the program relies on: every rectangle inside the sheet, `line_height`
+// high, apart from the others, and holding nothing but white and shades between white
+// and the ink (so no paper shows through when a glyph is printed). Prints each breach.
+bool CheckRecords(const Image& sheet, const std::vector<GlyphRecord>& records, Colour ink,
+                  int line_height);
 
 // Writes the records as "C left top right bottom" lines in decimal, LF line ends.
 bool WriteGlyphMetrics(const std::string& path, const std::vector<GlyphRecord>& records);

@@ -13,6 +13,7 @@
 #include "glyph_sheet.h"
 #include "image.h"
 #include "sounds.h"
+#include "stamp.h"
 #include "wave_file.h"
 
 namespace assetgen {
@@ -45,6 +46,13 @@ constexpr int kCardTop = 36;
 constexpr int kTitleSize = 11;
 constexpr int kTitleBand = 30;  // from the card's top to its first glyph row
 
+// The maker's stamp, lower right: clear of the banner at the left and of the mode line
+// at the bottom on the usual screen sizes.
+constexpr double kStampX = 540;
+constexpr double kStampY = 350;
+constexpr double kStampRadius = 52;
+const Colour kStampInk{158, 52, 48};
+
 const Colour kInk{30, 26, 24};
 const Colour kLabelInk{142, 128, 106};
 
@@ -66,6 +74,9 @@ bool Run(const std::string& out_dir, const std::string& font_path) {
 
   Image sheet(kSheetWidth, kSheetHeight, kWhite);
   PaintPaper(sheet);
+  PaintStamp(sheet, *face,
+             {kStampX, kStampY, kStampRadius, -0.21, kStampInk, 0.55, "QUORBEL WORKS",
+              "* INSPECTED *", "20.12.98"});
   PaintCard(sheet, card);
   const int inner_left = card.left + kCardPadding;
   const int inner_right = card.right - kCardPadding;
@@ -79,6 +90,7 @@ bool Run(const std::string& out_dir, const std::string& font_path) {
   const InkStyle ink{kInk, 0.10, 0.10};
   const auto records =
       DrawRows(sheet, glyphs, inner_left, card.top + kTitleBand, kGlyphGap, kRowGap, ink);
+  if (!CheckRecords(sheet, records, kInk, kLineHeight)) return false;
 
   const std::string dir = out_dir + "/";
   bool ok = sheet.WriteBmp(dir + "BaseFont.bmp");
