@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes app/quorbel.ico: one 32 x 32 image with 16 colours (4 bits per
-pixel), a typewriter key with a capital Q on it."""
+pixel), a typewriter key with a capital Q on it; and the same picture as
+app/quorbel.png for desktops that want a PNG icon."""
 import math
 import struct
 import sys
+import zlib
 
 # The 16 colours of the standard VGA palette, as (r, g, b).
 PALETTE = [
@@ -61,5 +63,25 @@ def main(path):
         f.write(icondir + entry + image)
 
 
+def write_png(path):
+    rows = b""
+    for y in range(SIZE):
+        rows += b"\x00"
+        for x in range(SIZE):
+            index, transparent = pixel(x, y)
+            r, g, b = PALETTE[index]
+            rows += bytes((r, g, b, 0 if transparent else 255))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 if __name__ == "__main__":
     main(sys.argv[1] if len(sys.argv) > 1 else "app/quorbel.ico")
+    write_png(sys.argv[2] if len(sys.argv) > 2 else "app/quorbel.png")

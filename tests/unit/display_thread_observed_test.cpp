@@ -183,7 +183,6 @@ TEST_F(ShellTest, OtherKeysAndTheMenuDoNothing) {
 }
 
 TEST_F(ShellTest, ReleaseCopesWithWhatIsOpenAndRunsOnce) {
-  DirectDrawFixture other;
   IDirectDraw* directDraw = nullptr;
   ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
   g_directDraw = directDraw;  // open, but without a primary surface
