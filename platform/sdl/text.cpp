@@ -1,6 +1,8 @@
-// Faces are found by fontconfig (the platform's face names, such as
-// "MS Sans Serif", are unknown here and resolve to the configured sans-serif
-// face) and opened once per family and size with SDL2_ttf.
+// Faces are found by fontconfig and opened once per family and size with
+// SDL2_ttf. The platform's dialog faces ("MS Sans Serif" and its kin) are not
+// installed here; they are asked for as Arial, whose metric twin Liberation
+// Sans gives dialogs the size they have on the platform, and else as whatever
+// sans-serif face fontconfig has.
 #include "sdl/text.h"
 
 #include <SDL.h>
@@ -16,6 +18,11 @@ namespace standin::text {
 namespace {
 
 constexpr unsigned kScreenDpi = 96;
+
+// The platform's user-interface faces, and the faces with their metrics.
+constexpr const char* kDialogFaces[] = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
+                                        "Microsoft Sans Serif"};
+constexpr const char* kDialogFaceTwins[] = {"Arial", "Liberation Sans"};
 
 struct PatternDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
@@ -53,6 +60,14 @@ TTF_Font* OpenMatch(FcPattern* match, int points) {
 TTF_Font* FindFace(const char* family, int points) {
   Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family ? family : "")));
   if (!pattern) return nullptr;
+  for (const char* face : kDialogFaces) {
+    if (family && FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(family),
+                                     reinterpret_cast<const FcChar8*>(face)) == 0) {
+      for (const char* twin : kDialogFaceTwins) {
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(twin));
+      }
+    }
+  }
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
