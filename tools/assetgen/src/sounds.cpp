@@ -111,11 +111,12 @@ void AddPartials(std::vector<double>& out, double start, const std::vector<Parti
   }
 }
 
-// Takes off any offset a filter left and fades the tail to silence, so the sound neither
-// starts nor stops with a jump.
+// Takes off any offset a filter left, softens the hiss above what a room carries, and
+// fades the tail to silence, so the sound neither starts nor stops with a jump.
 void Finish(std::vector<double>& out, double fade) {
   Biquad dc = Biquad::HighPass(40.0, 0.707);
-  for (double& s : out) s = dc(s);
+  Biquad air = Biquad::LowPass(12000.0, 0.707);
+  for (double& s : out) s = air(dc(s));
   const size_t fade_samples = Samples(fade);
   for (size_t i = 0; i < fade_samples && i < out.size(); ++i) {
     const double g = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / fade_samples);
@@ -130,22 +131,24 @@ std::vector<double> KeyStrike() {
   std::vector<double> out(Samples(0.070), 0.0);
   Random rng(0x7E5711u);
 
-  // The type slug hits the ribbon and the platen: a very short, bright click.
+  // The type slug hits the ribbon and the platen: a very short, bright click ...
   {
     Biquad high = Biquad::HighPass(2500.0, 0.707);
     for (size_t i = 0; i < Samples(0.004); ++i) {
       const double t = static_cast<double>(i) / kSampleRate;
-      out[i] += 1.1 * high(rng.Noise() * std::exp(-t / 0.0005));
+      out[i] += 0.55 * high(rng.Noise() * std::exp(-t / 0.0004));
     }
   }
-  AddNoiseBurst(out, 0.0004, 0.9, 0.0045, 2700.0, 2.5, rng);  // the slap of the typebar
-  AddNoiseBurst(out, 0.0006, 0.5, 0.0090, 950.0, 1.4, rng);   // the segment and key lever
-  AddPartials(out, 0.0005, {{3170.0, 0.10, 0.010}, {4630.0, 0.07, 0.007}, {6110.0, 0.04, 0.005}},
-              0.0003);                                      // the typebar rings a little
-  AddThunk(out, 0.0020, 0.60, 200.0, 100.0, 0.012, 0.018);  // the frame and the desk
+  // ... the clack of the typebar and the segment it runs in ...
+  AddNoiseBurst(out, 0.0003, 2.2, 0.0035, 2300.0, 1.2, rng);
+  AddNoiseBurst(out, 0.0006, 1.5, 0.0070, 900.0, 1.0, rng);
+  AddPartials(out, 0.0005, {{3170.0, 0.08, 0.008}, {4630.0, 0.05, 0.006}, {6110.0, 0.03, 0.004}},
+              0.0003);
+  // ... and a short knock of the frame on the desk.
+  AddThunk(out, 0.0015, 0.35, 170.0, 110.0, 0.008, 0.009);
   // The key coming back up and the escapement letting the carriage step on.
-  AddNoiseBurst(out, 0.0340, 0.30, 0.0030, 1900.0, 3.0, rng);
-  AddThunk(out, 0.0345, 0.14, 160.0, 120.0, 0.006, 0.008);
+  AddTick(out, 0.0330, 0.30, 2600.0, rng);
+  AddNoiseBurst(out, 0.0335, 0.45, 0.0030, 1500.0, 1.5, rng);
   Finish(out, 0.008);
   return out;
 }
@@ -200,7 +203,7 @@ std::vector<double> CarriageReturn() {
   AddNoiseBurst(out, ding, 0.30, 0.002, 6000.0, 1.5, rng);
   AddPartials(out, ding,
               {{f, 0.55, 0.230},
-               {f * 1.0026, 0.26, 0.200},
+               {f * 1.0026, 0.16, 0.200},
                {f * 2.013, 0.24, 0.140},
                {f * 2.740, 0.15, 0.090},
                {f * 4.160, 0.07, 0.050},
