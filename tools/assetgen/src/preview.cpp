@@ -5,6 +5,7 @@
 // program's spacing and the white colour key.
 //
 //   assetpreview ASSET_DIR WIDTH HEIGHT OUTPUT.bmp
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -118,12 +119,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   Image screen(width, height, kWhite);
+  // Each screen pixel takes the sheet pixel under its centre, as the platform's
+  // StretchBlt does (seen under Wine).
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      screen.Set(x, y, sheet.At(x * sheet.width / width, y * sheet.height / height));
+      screen.Set(x, y,
+                 sheet.At(static_cast<int>((2 * x + 1) * int64_t{sheet.width} / (2 * width)),
+                          static_cast<int>((2 * y + 1) * int64_t{sheet.height} / (2 * height))));
     }
   }
-  Print(screen, sheet, 10, 10, "someone@example.com");
+  Print(screen, sheet, 10, 10, "typist@example.com");
   char mode[128];
   std::snprintf(mode, sizeof mode, "Current Display Mode: %d x %d %dbps ", width, height, 32);
   Print(screen, sheet, 1, height - 50, mode);
