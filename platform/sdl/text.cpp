@@ -115,6 +115,16 @@ Metrics FaceMetrics(TTF_Font* face) {
   return Metrics{(width / 26 + 1) / 2, TTF_FontHeight(face)};
 }
 
+TTF_Font* FaceFromHandle(const void* handle) {
+  if (!handle) return nullptr;
+  FaceCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  for (const auto& entry : cache.faces) {
+    if (entry.second && entry.second == handle) return entry.second;
+  }
+  return nullptr;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
   bool plain = true;
   for (char c : ansi) plain = plain && static_cast<unsigned char>(c) < 0x80;
@@ -137,6 +147,30 @@ std::string AnsiToUtf8(std::string_view ansi) {
     }
   }
   return utf8;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  bool plain = true;
+  for (char c : utf8) plain = plain && static_cast<unsigned char>(c) < 0x80;
+  if (plain || utf8.empty()) return std::string(utf8);
+
+  if (char* converted =
+          SDL_iconv_string("WINDOWS-1252//TRANSLIT", "UTF-8", utf8.data(), utf8.size())) {
+    std::string ansi(converted);
+    SDL_free(converted);
+    return ansi;
+  }
+  // Without a converter: ASCII as it is, every other character a '?'.
+  std::string ansi;
+  for (char c : utf8) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      ansi += c;
+    } else if (byte >= 0xC0) {
+      ansi += '?';
+    }
+  }
+  return ansi;
 }
 
 int TextWidth(TTF_Font* face, std::string_view ansi) {

@@ -20,8 +20,15 @@ struct Metrics {
 };
 Metrics FaceMetrics(TTF_Font* face);
 
+// A window's font handle (the HFONT of WM_SETFONT) is a face that OpenFace
+// returned; this gives the face back, or null for a handle that is none.
+TTF_Font* FaceFromHandle(const void* handle);
+
 // Window texts are ANSI (Windows-1252); SDL2_ttf takes UTF-8.
 std::string AnsiToUtf8(std::string_view ansi);
+// Text from SDL (the clipboard) into the ANSI code page; a character it lacks
+// becomes '?'.
+std::string Utf8ToAnsi(std::string_view utf8);
 
 // The width in pixels of the ANSI text `ansi` in `face`; 0 without a face.
 int TextWidth(TTF_Font* face, std::string_view ansi);
