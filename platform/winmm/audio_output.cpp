@@ -1,0 +1,178 @@
+#include "winmm/audio_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace standin::winmm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 256 frames at 44100 Hz is 5.8 ms a buffer: a new sound's first sample goes
+// to the device within one buffer of the request.
+constexpr int kFrequency = 44100;
+constexpr Uint16 kBufferFrames = 256;
+// How much longer than its length a synchronous sound may take before a
+// stalled device is given up on.
+constexpr auto kStallMargin = std::chrono::milliseconds(300);
+
+class DeviceLock {
+ public:
+  DeviceLock(SDL_AudioDeviceID device, std::mutex& fallback)
+      : device_(device), fallback_(fallback) {
+    if (device_)
+      SDL_LockAudioDevice(device_);
+    else
+      fallback_.lock();
+  }
+  ~DeviceLock() {
+    if (device_)
+      SDL_UnlockAudioDevice(device_);
+    else
+      fallback_.unlock();
+  }
+
+ private:
+  SDL_AudioDeviceID device_;
+  std::mutex& fallback_;
+};
+
+}  // namespace
+
+AudioOutput& AudioOutput::Instance() {
+  static AudioOutput* output = new AudioOutput;
+  return *output;
+}
+
+void AudioOutput::OpenOnce() {
+  std::lock_guard<std::mutex> lock(openMutex_);
+  if (opened_) return;
+  // Mono 16-bit at 44100 Hz, the format of the program's sounds, so that a
+  // captured output holds their samples as they are. A device that wants
+  // another format gets the sounds converted to it.
+  SDL_AudioSpec want{};
+  want.freq = kFrequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kBufferFrames;
+  want.callback = &AudioOutput::Callback;
+  want.userdata = this;
+  format_ = want;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_) {
+      format_ = got;
+      // Runs from now on, giving silence between sounds.
+      SDL_PauseAudioDevice(device_, 0);
+    }
+  }
+  opened_ = true;
+}
+
+const SDL_AudioSpec& AudioOutput::Format() {
+  OpenOnce();
+  return format_;
+}
+
+void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int length) {
+  static_cast<AudioOutput*>(self)->Fill(stream, static_cast<size_t>(length));
+}
+
+// On SDL's audio thread, with the device locked.
+void AudioOutput::Fill(Uint8* stream, size_t length) {
+  size_t filled = 0;
+  if (current_ && ended_) {
+    // The buffer before this one held the last samples and has been taken.
+    current_.reset();
+    MarkPlayed(currentTicket_);
+  }
+  while (current_ && filled < length) {
+    const auto& samples = current_->samples;
+    size_t n = std::min(length - filled, samples.size() - position_);
+    std::memcpy(stream + filled, samples.data() + position_, n);
+    filled += n;
+    position_ += n;
+    if (position_ < samples.size()) break;
+    if (loop_ && !samples.empty()) {
+      position_ = 0;
+    } else {
+      ended_ = true;
+      break;
+    }
+  }
+  std::memset(stream + filled, format_.silence, length - filled);
+}
+
+void AudioOutput::MarkPlayed(uint64_t ticket) {
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    playedTicket_ = std::max(playedTicket_, ticket);
+  }
+  changed_.notify_all();
+}
+
+uint64_t AudioOutput::Play(std::shared_ptr<const WaveSound> sound, bool loop) {
+  OpenOnce();
+  uint64_t ticket;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    ticket = ++lastTicket_;
+  }
+  {
+    DeviceLock lock(device_, stateMutex_);
+    if (!device_)
+      clockEnd_ = loop ? Clock::time_point::max()
+                       : Clock::now() + std::chrono::milliseconds(sound->lengthMs);
+    current_ = std::move(sound);
+    position_ = 0;
+    loop_ = loop;
+    ended_ = false;
+    currentTicket_ = ticket;
+  }
+  changed_.notify_all();
+  return ticket;
+}
+
+void AudioOutput::Stop() {
+  OpenOnce();
+  {
+    DeviceLock lock(device_, stateMutex_);
+    current_.reset();
+    clockEnd_ = {};
+  }
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    ++lastTicket_;
+  }
+  changed_.notify_all();
+}
+
+bool AudioOutput::Playing() {
+  OpenOnce();
+  DeviceLock lock(device_, stateMutex_);
+  if (!device_) return current_ && Clock::now() < clockEnd_;
+  return current_ != nullptr;
+}
+
+void AudioOutput::WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs, Clock::time_point start) {
+  auto soonest = start + std::chrono::milliseconds(lengthMs);
+  {
+    std::unique_lock<std::mutex> lock(stateMutex_);
+    auto replaced = [&] { return lastTicket_ != ticket; };
+    // A device may take its samples faster than it plays them (SDL's dummy
+    // and disk drivers do), so the length is also kept on the clock.
+    if (changed_.wait_until(lock, soonest, replaced)) return;
+    // A stalled device is given up on after the margin.
+    if (device_)
+      changed_.wait_until(lock, soonest + kStallMargin,
+                          [&] { return replaced() || playedTicket_ >= ticket; });
+  }
+  // Over: nothing of it plays on, on the clock or on a stalled device.
+  DeviceLock lock(device_, stateMutex_);
+  if (currentTicket_ == ticket) current_.reset();
+}
+
+}  // namespace standin::winmm

@@ -1,0 +1,65 @@
+// The one sound output of the process: an SDL2 audio device opened on first
+// use, playing one sound at a time. Without an audio device, sounds "play" on
+// the clock, so that their timing stays as on a machine with sound.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "winmm/wave_sound.h"
+
+namespace standin::winmm {
+
+class AudioOutput {
+ public:
+  // Never destroyed: the device's callback may run until the process ends.
+  static AudioOutput& Instance();
+
+  // The format sounds are converted to. Opens the device on the first call.
+  const SDL_AudioSpec& Format();
+
+  // Replaces whatever plays by `sound`; the ticket names this playing.
+  uint64_t Play(std::shared_ptr<const WaveSound> sound, bool loop);
+  void Stop();
+  bool Playing();
+  // Returns once the playing named by `ticket` has been heard to its end, or
+  // was replaced or stopped. It waits at least the sound's length from
+  // `start`, and no longer than that plus a margin should the device stall.
+  void WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs,
+                       std::chrono::steady_clock::time_point start);
+
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+ private:
+  AudioOutput() = default;
+  void OpenOnce();
+  static void SDLCALL Callback(void* self, Uint8* stream, int length);
+  void Fill(Uint8* stream, size_t length);
+  void MarkPlayed(uint64_t ticket);
+
+  std::mutex openMutex_;
+  bool opened_ = false;
+  SDL_AudioDeviceID device_ = 0;  // 0: no device, sounds keep time only
+  SDL_AudioSpec format_{};
+
+  // Under SDL_LockAudioDevice (or stateMutex_ without a device).
+  std::shared_ptr<const WaveSound> current_;
+  size_t position_ = 0;
+  bool loop_ = false;
+  bool ended_ = false;  // the last sample has gone to the device
+  uint64_t currentTicket_ = 0;
+  std::chrono::steady_clock::time_point clockEnd_{};  // without a device
+
+  std::mutex stateMutex_;  // tickets, and the state above without a device
+  std::condition_variable changed_;
+  uint64_t lastTicket_ = 0;    // the newest Play or Stop
+  uint64_t playedTicket_ = 0;  // the newest playing heard to its end
+};
+
+}  // namespace standin::winmm

@@ -1,0 +1,63 @@
+#include "winmm/wave_sound.h"
+
+#include "kernel32/files.h"
+
+namespace standin::winmm {
+namespace {
+
+struct SdlFree {
+  void operator()(Uint8* p) const { SDL_FreeWAV(p); }
+};
+struct StreamFree {
+  void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+};
+
+bool Convert(const SDL_AudioSpec& from, const Uint8* data, Uint32 size, const SDL_AudioSpec& to,
+             std::vector<Uint8>& out) {
+  std::unique_ptr<SDL_AudioStream, StreamFree> stream(
+      SDL_NewAudioStream(from.format, from.channels, from.freq, to.format, to.channels, to.freq));
+  if (!stream) return false;
+  if (size > 0 && SDL_AudioStreamPut(stream.get(), data, static_cast<int>(size)) != 0) return false;
+  if (SDL_AudioStreamFlush(stream.get()) != 0) return false;
+  out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream.get())));
+  if (out.empty()) return true;
+  int got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size()));
+  if (got < 0) return false;
+  out.resize(static_cast<size_t>(got));
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSpec* output) {
+  if (!source) return nullptr;
+  SDL_AudioSpec spec{};
+  Uint8* raw = nullptr;
+  Uint32 size = 0;
+  if (!SDL_LoadWAV_RW(source, 1, &spec, &raw, &size)) return nullptr;
+  std::unique_ptr<Uint8, SdlFree> data(raw);
+  int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  if (spec.freq <= 0 || frameBytes <= 0) return nullptr;
+
+  auto sound = std::make_shared<WaveSound>();
+  uint64_t frames = size / static_cast<Uint32>(frameBytes);
+  sound->lengthMs = static_cast<uint32_t>((frames * 1000 + static_cast<uint64_t>(spec.freq) - 1) /
+                                          static_cast<uint64_t>(spec.freq));
+  if (output && !Convert(spec, data.get(), size, *output, sound->samples)) return nullptr;
+  return sound;
+}
+
+std::shared_ptr<const WaveSound> LoadWaveFile(const char* name, const SDL_AudioSpec* output) {
+  std::string path = ResolveFileName(name);
+  if (path.empty()) return nullptr;
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return nullptr;
+  Sint64 size = SDL_RWsize(file);
+  if (size < 0 || size > kMaxWaveFileBytes) {
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  return DecodeWave(file, output);
+}
+
+}  // namespace standin::winmm
