@@ -138,6 +138,32 @@ typedef struct tagMSG {
 #define BN_CLICKED 0
 #define EN_CHANGE 0x0300
 
+// Edit, button and static control messages, notifications and styles.
+#define EM_GETRECT 0x00B2
+#define EM_GETLINECOUNT 0x00BA
+#define EM_LINEINDEX 0x00BB
+#define EM_REPLACESEL 0x00C2
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BST_UNCHECKED 0x0000
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+#define BS_TYPEMASK 0x0000000FL
+#define SS_CENTER 0x00000001L
+#define SS_RIGHT 0x00000002L
+#define SS_NOPREFIX 0x00000080L
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_UPDATE 0x0400
+#define EN_MAXTEXT 0x0501
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
+#define WM_CAPTURECHANGED 0x0215
+
 // WM_GETDLGCODE results.
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
