@@ -129,6 +129,11 @@ void EditModel::SetFormat(int width, int visibleLines) {
   KeepCaretVisible();
 }
 
+void EditModel::Rewrap() {
+  Relayout();
+  KeepCaretVisible();
+}
+
 void EditModel::SetText(std::string_view text) {
   text_ = Converted(text);
   anchor_ = caret_ = 0;

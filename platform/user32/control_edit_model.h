@@ -64,6 +64,8 @@ class EditModel {
 
   // The formatting area: its width in pixels and how many lines it shows.
   void SetFormat(int width, int visibleLines);
+  // Wraps the text anew, after the measure changed (another font).
+  void Rewrap();
   int width() const { return width_; }
   int visibleLines() const { return visibleLines_; }
 
