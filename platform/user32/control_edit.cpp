@@ -211,6 +211,10 @@ LRESULT OnChar(HWND hwnd, EditState& s, WPARAM code) {
         result = s.model.TypeChar('\r');
       }
       break;
+    case '\t':
+      // Inside a dialog, Tab moves the focus instead.
+      if (!s.dialogMode && !ReadOnly(s)) result = s.model.TypeChar('\t');
+      break;
     case '\n':  // Ctrl+Return: a line break in any multi-line box
       if (multiline && !ReadOnly(s)) result = s.model.TypeChar('\r');
       break;

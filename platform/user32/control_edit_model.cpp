@@ -167,6 +167,7 @@ void EditModel::SetSelection(long start, long end) {
 
 EditModel::Result EditModel::TypeChar(char c) {
   if (c == '\r') return style_.multiline ? Replace("\r\n", true) : Result::kUnchanged;
+  if (c == '\t') return style_.multiline ? Replace("\t", true) : Result::kUnchanged;
   auto u = static_cast<unsigned char>(c);
   if (u < 0x20 || u == 0x7F) return Result::kUnchanged;
   return Replace(Converted(std::string_view(&c, 1)), true);

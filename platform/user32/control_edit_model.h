@@ -88,7 +88,8 @@ class EditModel {
   void SetSelection(long start, long end);
 
   // What the user does. Typed and pasted letters are upper-cased for
-  // ES_UPPERCASE; '\r' types a line break (CR LF) in a multi-line box.
+  // ES_UPPERCASE; '\r' types a line break (CR LF) and '\t' a tab in a
+  // multi-line box; other control characters are no text.
   Result TypeChar(char c);
   Result Paste(std::string_view text);             // line breaks of any kind become CR LF
   Result ReplaceSelection(std::string_view text);  // EM_REPLACESEL: no line check

@@ -74,8 +74,9 @@ const EditCase kEditCases[] = {
     {"AnsiLettersUpperCased", "", 0, 0, [](EditModel& m) { Type(m, "\xe9\xe4\xff\xf7"); },
      "\xc9\xc4\x9f\xf7", 4, 4},
     {"EnterMakesCrLf", "AB", 2, 2, [](EditModel& m) { m.TypeChar('\r'); }, "AB\r\n", 4, 4},
-    {"ControlCharactersIgnored", "AB", 2, 2, [](EditModel& m) { Type(m, "\t\x1b\x01\x7f"); }, "AB",
-     2, 2},
+    {"ControlCharactersIgnored", "AB", 2, 2, [](EditModel& m) { Type(m, "\x1b\x01\x7f"); }, "AB", 2,
+     2},
+    {"TabIsText", "AB", 2, 2, [](EditModel& m) { m.TypeChar('\t'); }, "AB\t", 3, 3},
     {"BackspaceRemovesCrLfPair", "AB\r\nCD", 4, 4, [](EditModel& m) { m.Backspace(); }, "ABCD", 2,
      2},
     {"BackspaceRemovesOneCharacter", "ABC", 2, 2, [](EditModel& m) { m.Backspace(); }, "AC", 1, 1},
@@ -307,7 +308,7 @@ TEST(EditModel, TextLimitCutsWhatDoesNotFit) {
 TEST(EditModel, SingleLineTakesNoLineBreaks) {
   EditModel m(EditModel::Style{}, Measure);
   m.SetFormat(60, 1);
-  Type(m, "ab\r");
+  Type(m, "ab\r\t");
   EXPECT_EQ(m.text(), "ab");
   m.Paste("cd\nef");
   EXPECT_EQ(m.text(), "abcd");
