@@ -1,0 +1,91 @@
+// The stand-in's text faces: found once and shared, measured as the
+// platform measures dialog base units, and ANSI text converted for SDL2_ttf.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../platform/sdl/text.h"
+
+namespace {
+
+namespace text = standin::text;
+
+TEST(StandinText, DialogFaceOpensOnceForEveryThread) {
+  std::vector<TTF_Font*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&seen, i] { seen[i] = text::OpenFace("MS Sans Serif", 8); });
+  }
+  for (std::thread& t : threads) t.join();
+  ASSERT_NE(seen[0], nullptr) << "no face for MS Sans Serif: " << TTF_GetError();
+  for (TTF_Font* face : seen) EXPECT_EQ(face, seen[0]);
+  EXPECT_NE(text::OpenFace("MS Sans Serif", 10), seen[0]);
+}
+
+TEST(StandinText, DialogFacesAreAskedForAsArial) {
+  TTF_Font* dialog = text::OpenFace("MS Sans Serif", 8);
+  TTF_Font* arial = text::OpenFace("Arial", 8);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(arial, nullptr);
+  EXPECT_STREQ(TTF_FontFaceFamilyName(dialog), TTF_FontFaceFamilyName(arial));
+}
+
+TEST(StandinText, FontHandlesAreFaces) {
+  TTF_Font* face = text::OpenFace("MS Sans Serif", 8);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(text::FaceFromHandle(face), face);
+  int notAFace = 0;
+  EXPECT_EQ(text::FaceFromHandle(&notAFace), nullptr);
+  EXPECT_EQ(text::FaceFromHandle(nullptr), nullptr);
+}
+
+TEST(StandinText, MetricsAreTheRoundedAverageOfTheLettersAndTheLineHeight) {
+  TTF_Font* face = text::OpenFace("MS Sans Serif", 8);
+  ASSERT_NE(face, nullptr);
+  text::Metrics metrics = text::FaceMetrics(face);
+  int letters = text::TextWidth(face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  // Rounded to the nearest pixel: 52 letters are within half a pixel each.
+  EXPECT_LE(std::abs(metrics.averageCharWidth * 52 - letters), 26)
+      << metrics.averageCharWidth << " for " << letters;
+  EXPECT_EQ(metrics.height, TTF_FontHeight(face));
+  EXPECT_GT(metrics.averageCharWidth, 0);
+  text::Metrics none = text::FaceMetrics(nullptr);
+  EXPECT_EQ(none.averageCharWidth, 0);
+  EXPECT_EQ(none.height, 0);
+}
+
+TEST(StandinText, WidthGrowsWithTheText) {
+  TTF_Font* face = text::OpenFace("MS Sans Serif", 8);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(text::TextWidth(face, ""), 0);
+  EXPECT_GT(text::TextWidth(face, "AB"), text::TextWidth(face, "A"));
+  EXPECT_EQ(text::TextWidth(nullptr, "AB"), 0);
+}
+
+TEST(StandinText, AnsiToUtf8) {
+  struct {
+    const char* ansi;
+    const char* utf8;
+  } const cases[] = {
+      {"", ""},
+      {"Type any Text", "Type any Text"},
+      {"caf\xe9", "caf\xc3\xa9"},              // e acute, as in Latin-1
+      {"\x80 \x9f", "\xe2\x82\xac \xc5\xb8"},  // the euro sign and Y diaeresis
+      {"\xc4\xd6\xdc\xdf", "\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::AnsiToUtf8(c.ansi), c.utf8) << c.ansi;
+}
+
+TEST(StandinText, Utf8ToAnsi) {
+  EXPECT_EQ(text::Utf8ToAnsi("plain"), "plain");
+  EXPECT_EQ(text::Utf8ToAnsi("caf\xc3\xa9 \xe2\x82\xac"), "caf\xe9 \x80");
+  // A character the code page lacks becomes a question mark.
+  EXPECT_EQ(text::Utf8ToAnsi("a\xe4\xb8\xad"
+                             "b"),
+            "a?b");
+}
+
+}  // namespace
