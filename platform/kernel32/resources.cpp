@@ -13,7 +13,8 @@ namespace {
 struct ResourceId {
   bool isNumber = false;
   WORD number = 0;
-  std::string text;  // upper-case
+  std::string text;   // upper-case
+  bool ascii = true;  // names beyond ASCII are never matched, rather than wrongly
 };
 
 struct Entry {
@@ -23,8 +24,17 @@ struct Entry {
   size_t size;
 };
 
-std::mutex g_mutex;
-std::vector<Entry> g_entries;
+// Made on first use: the program's generated registration runs from a static
+// initialiser that may come before this file's own. Never destroyed: threads
+// may look resources up while the process ends.
+std::mutex& Mutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+std::vector<Entry>& Entries() {
+  static auto* entries = new std::vector<Entry>;
+  return *entries;
+}
 
 uint32_t ReadU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -45,7 +55,8 @@ std::optional<ResourceId> ReadId(const uint8_t* base, size_t end, size_t& pos) {
     uint16_t c = ReadU16(base + pos);
     pos += 2;
     if (c == 0) break;
-    id.text.push_back(c < 0x80 ? static_cast<char>(::toupper(c)) : '?');
+    if (c >= 0x80) id.ascii = false;
+    id.text.push_back(static_cast<char>(::toupper(c & 0x7F)));
   }
   return id;
 }
@@ -59,13 +70,18 @@ ResourceId FromArgument(LPCSTR arg) {
     id.isNumber = true;
     id.number = static_cast<WORD>(std::strtoul(arg + 1, nullptr, 10));
   } else {
-    for (const char* p = arg; *p; ++p) id.text.push_back(static_cast<char>(::toupper(*p)));
+    for (const char* p = arg; *p; ++p) {
+      auto c = static_cast<unsigned char>(*p);
+      if (c >= 0x80) id.ascii = false;
+      id.text.push_back(static_cast<char>(::toupper(c & 0x7F)));
+    }
   }
   return id;
 }
 
 bool Same(const ResourceId& a, const ResourceId& b) {
-  return a.isNumber == b.isNumber && (a.isNumber ? a.number == b.number : a.text == b.text);
+  if (a.isNumber != b.isNumber) return false;
+  return a.isNumber ? a.number == b.number : a.ascii && b.ascii && a.text == b.text;
 }
 
 }  // namespace
@@ -94,16 +110,16 @@ void RegisterModuleResources(const void* data, size_t size) {
       entries.push_back({*type, *name, language, base + headerEnd, dataSize});
     pos = (headerEnd + dataSize + 3) & ~size_t(3);
   }
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_entries = std::move(entries);
+  std::lock_guard<std::mutex> lock(Mutex());
+  Entries().insert(Entries().end(), entries.begin(), entries.end());
 }
 
 ResourceData FindModuleResource(HMODULE module, LPCSTR type, LPCSTR name) {
   if (module != ModuleHandle() || !type || !name) return {};
   ResourceId wantType = FromArgument(type);
   ResourceId wantName = FromArgument(name);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  for (const Entry& e : g_entries)
+  std::lock_guard<std::mutex> lock(Mutex());
+  for (const Entry& e : Entries())
     if (Same(e.type, wantType) && Same(e.name, wantName)) return {e.data, e.size, e.language};
   return {};
 }

@@ -13,9 +13,10 @@ namespace standin {
 // The instance handle of the program's module.
 HINSTANCE ModuleHandle();
 
-// Installs the module's compiled resources (the bytes of a .res file). The
-// native program calls it from a static initialiser; a module that never
-// calls it has no resources.
+// Adds compiled resources (the bytes of a .res file, which must stay valid)
+// to the module's. The native program calls it from a static initialiser; a
+// module that never calls it has no resources. Resources added earlier are
+// found first. A damaged file adds the entries before the damage.
 void RegisterModuleResources(const void* data, size_t size);
 
 struct ResourceData {

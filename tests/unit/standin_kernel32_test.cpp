@@ -1,0 +1,216 @@
+// The stand-in's file look-up by name and its module resources, which the
+// platform calls (LoadImageA, PlaySoundA, DialogBoxParamA...) build on.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../platform/winmm_wave_files.h"
+#include "kernel32/files.h"
+#include "kernel32/resources.h"
+#include "observe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResolveFileNameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(kRoot);
+    fs::create_directories(std::string(kRoot) + "/Sub/Inner");
+    for (const char* f : {"quorbel_resolve/Sub/Inner/Sound.WAV", "quorbel_resolve/Top.txt",
+                          "quorbel_resolve/twin.txt", "quorbel_resolve/TWIN.txt"})
+      std::ofstream(f) << f;
+  }
+  void TearDown() override { fs::remove_all(kRoot); }
+  static constexpr const char* kRoot = "quorbel_resolve";
+};
+
+TEST_F(ResolveFileNameTest, FindsExactNamesAndNamesDifferingInLetterCase) {
+  const std::string absolute = fs::absolute(kRoot).string();
+  struct Case {
+    std::string asked;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"quorbel_resolve/Top.txt", "quorbel_resolve/Top.txt"},
+      {"quorbel_resolve/TOP.TXT", "quorbel_resolve/Top.txt"},
+      {"QUORBEL_RESOLVE/sub/INNER/sound.wav", "quorbel_resolve/Sub/Inner/Sound.WAV"},
+      {"quorbel_resolve\\sub\\inner\\SOUND.wav", "quorbel_resolve/Sub/Inner/Sound.WAV"},
+      {"./quorbel_resolve/./SUB/../top.txt", "quorbel_resolve/Sub/../Top.txt"},
+      {absolute + "/sub/inner/sound.wav", absolute + "/Sub/Inner/Sound.WAV"},
+      // Where two names differ only in case, the exact one wins.
+      {"quorbel_resolve/TWIN.txt", "quorbel_resolve/TWIN.txt"},
+      {"quorbel_resolve/twin.txt", "quorbel_resolve/twin.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string found = standin::ResolveFileName(c.asked.c_str());
+    EXPECT_FALSE(found.empty()) << c.asked;
+    // The same file, by whatever spelling the look-up took.
+    EXPECT_TRUE(!found.empty() && fs::equivalent(found, c.found)) << c.asked << " -> " << found;
+    EXPECT_EQ(fs::path(found).filename(), fs::path(c.found).filename()) << c.asked;
+  }
+}
+
+TEST_F(ResolveFileNameTest, NoMatchGivesAnEmptyName) {
+  for (const char* asked : {"quorbel_resolve/Missing.txt", "quorbel_resolve/Sub/Top.txt",
+                            "quorbel_nothing/Top.txt", "quorbel_resolve/Top.txt/x", ""}) {
+    EXPECT_EQ(standin::ResolveFileName(asked), "") << asked;
+  }
+  EXPECT_EQ(standin::ResolveFileName(nullptr), "");
+}
+
+// A compiled resource file (.res) of the entries given.
+struct ResEntry {
+  std::u16string type;  // empty: the number below
+  WORD typeNumber;
+  std::u16string name;
+  WORD nameNumber;
+  LANGID language;
+  std::string data;
+};
+
+void PutId(std::string& out, const std::u16string& text, WORD number) {
+  if (text.empty()) {
+    winmm_test::PutU16(out, 0xFFFF);
+    winmm_test::PutU16(out, number);
+    return;
+  }
+  for (char16_t c : text) winmm_test::PutU16(out, c);
+  winmm_test::PutU16(out, 0);
+}
+
+std::string ResImage(const std::vector<ResEntry>& entries) {
+  std::string image;
+  std::vector<ResEntry> all = {{u"", 0, u"", 0, 0, ""}};  // the file's empty first entry
+  all.insert(all.end(), entries.begin(), entries.end());
+  for (const ResEntry& e : all) {
+    std::string ids;
+    PutId(ids, e.type, e.typeNumber);
+    PutId(ids, e.name, e.nameNumber);
+    while (ids.size() % 4) ids.push_back('\0');
+    std::string header;
+    winmm_test::PutU32(header, static_cast<uint32_t>(e.data.size()));
+    winmm_test::PutU32(header, static_cast<uint32_t>(8 + ids.size() + 16));
+    header += ids;
+    winmm_test::PutU32(header, 0);       // data version
+    winmm_test::PutU16(header, 0x1030);  // memory flags
+    winmm_test::PutU16(header, e.language);
+    winmm_test::PutU32(header, 0);  // version
+    winmm_test::PutU32(header, 0);  // characteristics
+    image += header + e.data;
+    while (image.size() % 4) image.push_back('\0');
+  }
+  return image;
+}
+
+// Registered once for the whole test program; later registrations add to
+// the module's resources, so the program's own stay as they are.
+const std::string& TestResources() {
+  static const std::string* image = [] {
+    auto* res = new std::string(ResImage({
+        {u"WAVE", 0, u"QUORBELTICK", 0, 0x0407, winmm_test::ToneImage({1, 22050, 16, 120})},
+        {u"WAVE", 0, u"QUORBELBROKEN", 0, 0x0409, "RIFF...."},
+        {u"", 10, u"", 77, 0x0409, "seventy-seven"},
+        {u"", 10, u"NAMED", 0, 0x0409, "named"},
+        {u"", 10, u"T\u00C4ST", 0, 0x0409, "umlaut"},
+    }));
+    standin::RegisterModuleResources(res->data(), res->size());
+    return res;
+  }();
+  return *image;
+}
+
+class ModuleResourceTest : public testing::Test {
+ protected:
+  void SetUp() override { TestResources(); }
+};
+
+TEST_F(ModuleResourceTest, FoundByTypeAndNameAsStringsOrNumbersInAnyCase) {
+  HMODULE self = standin::ModuleHandle();
+  struct Case {
+    LPCSTR type;
+    LPCSTR name;
+    std::string data;
+    LANGID language;
+  };
+  const Case cases[] = {
+      {"WAVE", "QUORBELTICK", winmm_test::ToneImage({1, 22050, 16, 120}), 0x0407},
+      {"wave", "QuorbelTick", winmm_test::ToneImage({1, 22050, 16, 120}), 0x0407},
+      {MAKEINTRESOURCEA(10), MAKEINTRESOURCEA(77), "seventy-seven", 0x0409},
+      {"#10", "#77", "seventy-seven", 0x0409},
+      {MAKEINTRESOURCEA(10), "named", "named", 0x0409},
+  };
+  for (const Case& c : cases) {
+    standin::ResourceData found = standin::FindModuleResource(self, c.type, c.name);
+    ASSERT_TRUE(found) << c.data;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(found.data), found.size), c.data);
+    EXPECT_EQ(found.language, c.language) << c.data;
+  }
+}
+
+TEST_F(ModuleResourceTest, NotFoundForOtherNamesTypesOrModules) {
+  HMODULE self = standin::ModuleHandle();
+  EXPECT_FALSE(standin::FindModuleResource(self, "WAVE", "QUORBELTOCK"));
+  EXPECT_FALSE(standin::FindModuleResource(self, "WAVE", "#77"));
+  EXPECT_FALSE(standin::FindModuleResource(self, MAKEINTRESOURCEA(10), "QUORBELTICK"));
+  // Names beyond ASCII are not compared at all, so that none is confused
+  // with another.
+  EXPECT_FALSE(standin::FindModuleResource(self, MAKEINTRESOURCEA(10), "NAMED\xC4"));
+  EXPECT_FALSE(standin::FindModuleResource(self, MAKEINTRESOURCEA(10), "T?ST"));
+  EXPECT_FALSE(
+      standin::FindModuleResource(GetModuleHandleA("kernel32.dll"), "WAVE", "QUORBELTICK"));
+  EXPECT_FALSE(standin::FindModuleResource(nullptr, "WAVE", "QUORBELTICK"));
+  EXPECT_FALSE(standin::FindModuleResource(self, nullptr, "QUORBELTICK"));
+}
+
+TEST(ModuleResourceDamage, DamagedFileAddsTheEntriesBeforeTheDamage) {
+  static const std::string image =
+      ResImage({{u"", 10, u"", 501, 0, "first"}, {u"", 10, u"", 502, 0, "second"}});
+  // Cut into the second entry's data.
+  static const std::string cut = image.substr(0, image.size() - 4);
+  standin::RegisterModuleResources(cut.data(), cut.size());
+  HMODULE self = standin::ModuleHandle();
+  EXPECT_TRUE(standin::FindModuleResource(self, MAKEINTRESOURCEA(10), MAKEINTRESOURCEA(501)));
+  EXPECT_FALSE(standin::FindModuleResource(self, MAKEINTRESOURCEA(10), MAKEINTRESOURCEA(502)));
+}
+
+class WaveResourceTest : public ModuleResourceTest {
+ protected:
+  void TearDown() override {
+    PlaySoundA(nullptr, nullptr, 0);
+    standin::observe::Stop();
+    standin::observe::UseVirtualClock(false);
+  }
+};
+
+TEST_F(WaveResourceTest, PlaysAWaveResourceOfTheModule) {
+  standin::observe::UseVirtualClock(true);
+  standin::observe::Start();
+  uint64_t start = standin::observe::NowMs();
+  // A null module is the program's own.
+  for (HMODULE module : {GetModuleHandleA(nullptr), static_cast<HMODULE>(nullptr)})
+    EXPECT_TRUE(PlaySoundA("quorbeltick", module, SND_RESOURCE)) << module;
+  EXPECT_EQ(standin::observe::NowMs(), start + 240);
+  EXPECT_TRUE(PlaySoundA("QUORBELTICK", GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC));
+  EXPECT_FALSE(PlaySoundA("QUORBELBROKEN", GetModuleHandleA(nullptr), SND_RESOURCE));
+  // A resource is never looked for as a file, nor a file as a resource.
+  EXPECT_FALSE(PlaySoundA("QUORBELTICK", nullptr, SND_FILENAME));
+  winmm_test::TestFile file("quorbel_file_only.wav", winmm_test::ToneImage({1, 8000, 8, 50}));
+  EXPECT_FALSE(PlaySoundA(file.name(), GetModuleHandleA(nullptr), SND_RESOURCE));
+  EXPECT_EQ(standin::observe::NowMs(), start + 240);
+}
+
+TEST_F(WaveResourceTest, SynchronousResourceTakesItsLength) {
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(PlaySoundA("QUORBELTICK", GetModuleHandleA(nullptr), SND_RESOURCE | SND_SYNC));
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  EXPECT_GE(took.count(), 120);
+}
+
+}  // namespace
