@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Checks of what a run showed, against the picture expected from the assets.
+
+Subcommands (each prints what it measured and exits 1 when the check fails):
+  final      the last picture, whole: glyph pixels exact, the backdrop within tolerance
+  text       only the user's text at the top left: its glyph pixels exact, no stray ink
+  flipped    whether the picture has been flipped onto the screen yet (exit 0 if so)
+  progress   how many of the banner's glyphs are on the screen, in typing order
+  corners    the backdrop reaches all four corners of the screen
+  same       two screenshots agree in a rectangle
+  cross      two builds' last pictures side by side
+"""
+
+import argparse
+import json
+import os
+import sys
+
+import numpy as np
+from PIL import Image
+
+import picture
+
+# A backdrop pixel counts as explained when it equals, within this, one of the
+# sheet's pixels next to the one the reference picks: two platforms may round
+# a stretch's source position differently by one pixel.
+NEIGHBOUR_TOLERANCE = 8
+# Ink: a pixel this far from the reference is another picture, not rounding.
+INK_DIFFERENCE = 48
+
+
+def load(path):
+    return np.asarray(Image.open(path).convert("RGB"))
+
+
+def read_text(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def save_mask(mask, path, base=None):
+    """A picture of where checks failed: red over a dimmed screenshot."""
+    if base is None:
+        img = np.zeros(mask.shape + (3,), dtype=np.uint8)
+    else:
+        img = (base // 3).astype(np.uint8)
+    img[mask] = (255, 0, 0)
+    Image.fromarray(img).save(path)
+
+
+def explained_by_neighbours(shot, sheet, w, h):
+    """Per pixel: does the screen show one of the sheet pixels around the
+    reference's source pixel (within NEIGHBOUR_TOLERANCE)?"""
+    sh, sw = sheet.shape[:2]
+    xs = ((np.arange(w) * 2 + 1) * sw) // (2 * w)
+    ys = ((np.arange(h) * 2 + 1) * sh) // (2 * h)
+    ok = np.zeros((h, w), dtype=bool)
+    s = shot.astype(np.int16)
+    for dy in (-1, 0, 1):
+        for dx in (-1, 0, 1):
+            cand = sheet[np.clip(ys + dy, 0, sh - 1)][:, np.clip(xs + dx, 0, sw - 1)]
+            ok |= np.abs(s - cand.astype(np.int16)).max(axis=2) <= NEIGHBOUR_TOLERANCE
+    return ok
+
+
+def compare(shot, pic, assets, valid):
+    """Glyph and backdrop differences of a screenshot against a reference, in
+    the pixels marked valid."""
+    h, w = shot.shape[:2]
+    differs = np.any(shot != pic.pixels, axis=2) & valid
+    glyph_bad = differs & pic.glyph
+    backdrop = valid & ~pic.glyph
+    unexplained = backdrop & ~explained_by_neighbours(shot, assets.sheet, w, h)
+    return {
+        "glyph_pixels": int((pic.glyph & valid).sum()),
+        "glyph_pixels_differing": int(glyph_bad.sum()),
+        "backdrop_pixels": int(backdrop.sum()),
+        "backdrop_share_differing": float((differs & backdrop).sum() / max(1, backdrop.sum())),
+        "backdrop_pixels_unexplained": int(unexplained.sum()),
+    }, glyph_bad, unexplained
+
+
+def valid_mask(shape, ignore_top):
+    valid = np.ones(shape[:2], dtype=bool)
+    valid[:ignore_top] = False
+    return valid
+
+
+def cmd_final(args):
+    assets = picture.Assets(args.assets)
+    shot = load(args.shot)
+    h, w = shot.shape[:2]
+    pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
+    Image.fromarray(pic.pixels).save(os.path.join(args.out, "expected.png"))
+    result, glyph_bad, unexplained = compare(shot, pic, assets, valid_mask(shot.shape, args.ignore_top))
+    result["ignored_top_rows"] = args.ignore_top
+    save_mask(glyph_bad | unexplained, os.path.join(args.out, "differences.png"), shot)
+    with open(os.path.join(args.out, "final.json"), "w") as f:
+        json.dump(result, f, indent=1)
+    print(json.dumps(result))
+    ok = result["glyph_pixels_differing"] == 0 and result["backdrop_pixels_unexplained"] == 0
+    return 0 if ok else 1
+
+
+def text_region(pic, tag, h, w, margin=8):
+    ys, xs = [], []
+    for g in pic.glyphs:
+        if g["tag"] == tag:
+            ys += [g["y"], g["y"] + g["h"]]
+            xs += [g["x"], g["x"] + g["w"]]
+    region = np.zeros((h, w), dtype=bool)
+    if ys:
+        region[max(0, min(ys) - margin):max(ys) + margin, max(0, min(xs) - margin):max(xs) + margin] = True
+    return region
+
+
+def cmd_text(args):
+    """The user's text as the flip shows it. Its glyph pixels must be exact, and
+    nowhere in the top-left area may the screen hold ink the text does not."""
+    assets = picture.Assets(args.assets)
+    shot = load(args.shot)
+    h, w = shot.shape[:2]
+    text = read_text(args.text)
+    pic = picture.final_picture(assets, w, h, args.bits, text)
+    valid = valid_mask(shot.shape, args.ignore_top)
+    # Above the banner and left of the sheet's specimen card in the backdrop.
+    area = np.zeros((h, w), dtype=bool)
+    area[:picture.BANNER_ORIGIN[1] - 10, :w // 2] = True
+    area |= text_region(pic, "user", h, w)
+    area &= valid & ~text_region(pic, "banner", h, w)
+    user = np.zeros((h, w), dtype=bool)
+    for i, g in enumerate(pic.glyphs):
+        if g["tag"] == "user":
+            user |= pic.owner == i
+    diff = np.abs(shot.astype(np.int16) - pic.pixels.astype(np.int16)).max(axis=2)
+    glyph_bad = user & valid & (diff > 0)
+    stray = area & ~user & (diff > INK_DIFFERENCE)
+    stray &= ~explained_by_neighbours(shot, assets.sheet, w, h)
+    result = {"text": text.decode("latin-1"), "glyph_pixels": int((user & valid).sum()),
+              "glyph_pixels_differing": int(glyph_bad.sum()), "stray_ink_pixels": int(stray.sum()),
+              "ignored_top_rows": args.ignore_top}
+    if args.out:
+        save_mask(glyph_bad | stray, os.path.join(args.out, "text-differences.png"), shot)
+    print(json.dumps(result))
+    return 0 if result["glyph_pixels"] > 0 and not glyph_bad.any() and not stray.any() else 1
+
+
+def backdrop_share(shot, assets):
+    h, w = shot.shape[:2]
+    backdrop = picture.stretch_nearest(assets.sheet, w, h, centred=True)
+    return float(np.all(shot == backdrop, axis=2).mean())
+
+
+def cmd_flipped(args):
+    share = backdrop_share(load(args.shot), picture.Assets(args.assets))
+    print(json.dumps({"share_of_backdrop_pixels": share}))
+    # The text and banner cover only a few per cent of the screen.
+    return 0 if share > 0.5 else 1
+
+
+def banner_progress(shot, assets):
+    """Per glyph of the banner, in typing order: is it on the screen?"""
+    h, w = shot.shape[:2]
+    pic = picture.Picture(np.zeros_like(shot))
+    pic.blit_text(assets, picture.BANNER, *picture.BANNER_ORIGIN, tag="banner")
+    present = []
+    for g in pic.glyphs:
+        x, y, gw, gh = g["x"], g["y"], g["w"], g["h"]
+        mask = g["opaque"]
+        got = shot[y:y + gh, x:x + gw][mask]
+        want = pic.pixels[y:y + gh, x:x + gw][mask]
+        present.append(bool(np.all(got == want)))
+    return present
+
+
+def cmd_progress(args):
+    present = banner_progress(load(args.shot), picture.Assets(args.assets))
+    typed = sum(present)
+    in_order = present == sorted(present, reverse=True)
+    print(json.dumps({"typed": typed, "of": len(present), "in_order": in_order}))
+    if args.expect == "partial":
+        return 0 if in_order and 0 < typed < len(present) else 1
+    if args.expect == "all":
+        return 0 if typed == len(present) else 1
+    return 0 if in_order else 1
+
+
+def cmd_corners(args):
+    assets = picture.Assets(args.assets)
+    shot = load(args.shot)
+    h, w = shot.shape[:2]
+    backdrop = picture.stretch_nearest(assets.sheet, w, h, centred=True)
+    ok = explained_by_neighbours(shot, assets.sheet, w, h)
+    n = args.size
+    top = args.ignore_top
+    corners = {"top_left": (top, 0), "top_right": (top, w - n), "bottom_left": (h - n, 0),
+               "bottom_right": (h - n, w - n)}
+    result = {}
+    for name, (y, x) in corners.items():
+        result[name] = float(ok[y:y + n, x:x + n].mean())
+    result["exact_share"] = float(np.all(shot == backdrop, axis=2).mean())
+    print(json.dumps(result))
+    return 0 if all(result[name] == 1.0 for name in corners) else 1
+
+
+def cmd_same(args):
+    a, b = load(args.a), load(args.b)
+    x, y, w, h = args.rect
+    ra, rb = a[y:y + h, x:x + w], b[y:y + h, x:x + w]
+    differing = int(np.any(ra != rb, axis=2).sum())
+    print(json.dumps({"pixels_differing": differing, "rect": args.rect}))
+    if args.expect == "differ":
+        return 0 if differing > 0 else 1
+    return 0 if differing == 0 else 1
+
+
+def cmd_cross(args):
+    """Native against Windows for the same text: every glyph pixel identical,
+    the backdrop's differences measured. With --only, just that text's glyphs."""
+    assets = picture.Assets(args.assets)
+    a, b = load(args.native), load(args.windows)
+    h, w = a.shape[:2]
+    pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
+    valid = valid_mask(a.shape, args.ignore_top)
+    glyph = pic.glyph
+    if args.only:
+        glyph = np.zeros_like(glyph)
+        for i, g in enumerate(pic.glyphs):
+            if g["tag"] == args.only:
+                glyph |= pic.owner == i
+    differs = np.any(a != b, axis=2) & valid
+    result = {
+        "glyph_pixels": int((glyph & valid).sum()),
+        "glyph_pixels_differing": int((differs & glyph).sum()),
+        "ignored_top_rows": args.ignore_top,
+    }
+    if not args.only:
+        backdrop = valid & ~glyph
+        result["backdrop_share_differing"] = float((differs & backdrop).sum() / max(1, backdrop.sum()))
+        result["whole_screen_share_differing"] = float(np.any(a != b, axis=2).mean())
+    save_mask(differs & (glyph if args.only else valid), os.path.join(args.out, "native-vs-windows.png"), a)
+    with open(os.path.join(args.out, "cross.json"), "w") as f:
+        json.dump(result, f, indent=1)
+    print(json.dumps(result))
+    return 0 if result["glyph_pixels"] > 0 and result["glyph_pixels_differing"] == 0 else 1
+
+
+def main():
+    p = argparse.ArgumentParser()
+    sub = p.add_subparsers(dest="cmd", required=True)
+
+    def common(s, text=True):
+        s.add_argument("--assets", required=True)
+        s.add_argument("--bits", type=int, default=32)
+        if text:
+            s.add_argument("--text", required=True, help="file holding the expected buffer")
+        s.add_argument("--ignore-top", type=int, default=0,
+                       help="rows at the top that the platform paints over")
+
+    s = sub.add_parser("final")
+    common(s)
+    s.add_argument("--shot", required=True)
+    s.add_argument("--out", required=True)
+    s = sub.add_parser("text")
+    common(s)
+    s.add_argument("--shot", required=True)
+    s.add_argument("--out")
+    for name in ("flipped", "progress", "corners"):
+        s = sub.add_parser(name)
+        common(s, text=False)
+        s.add_argument("--shot", required=True)
+    sub.choices["progress"].add_argument("--expect", choices=["partial", "all", "any"], default="any")
+    sub.choices["corners"].add_argument("--size", type=int, default=8)
+    s = sub.add_parser("same")
+    s.add_argument("a")
+    s.add_argument("b")
+    s.add_argument("--rect", type=int, nargs=4, required=True, metavar=("X", "Y", "W", "H"))
+    s.add_argument("--expect", choices=["same", "differ"], default="same")
+    s = sub.add_parser("cross")
+    common(s)
+    s.add_argument("--native", required=True)
+    s.add_argument("--windows", required=True)
+    s.add_argument("--out", required=True)
+    s.add_argument("--only", choices=["user", "mode", "banner"])
+    args = p.parse_args()
+    return globals()["cmd_" + args.cmd](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

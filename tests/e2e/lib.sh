@@ -1,0 +1,261 @@
+# Sourced by scenario.sh: drives one run of the program on an X server of its
+# own as a person would, with real key presses and clicks, and keeps what it
+# saw (screenshots, logs) in the run's artifact folder.
+#
+# The build is chosen by E2E_BUILD: "native" runs build/native/quorbel, "windows" runs
+# build/windows/Quorbel.exe under Wine. Everything else is the same for both.
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REPO=$(cd "$E2E_DIR/../.." && pwd)
+: "${E2E_NATIVE_DIR:=$REPO/build/native}"
+: "${E2E_WINDOWS_DIR:=$REPO/build/windows}"
+: "${E2E_WINE_TEMPLATE:=$REPO/build/e2e-wineprefix}"
+SCREEN_W=1024
+SCREEN_H=768
+DIALOG_NAME='^Type any Text$'
+MAIN_NAME='^Quorbel$'
+# Wine paints the main window's menu bar (File, Options) over the top rows of
+# the full-screen picture; those rows are left out of the picture's checks.
+if [ "${E2E_BUILD:-}" = windows ]; then MENU_BAND=19; else MENU_BAND=0; fi
+
+# Python with numpy and PIL; on some machines the first python3 on PATH is not
+# the system's.
+e2e_python() {
+  local p
+  for p in python3 /usr/bin/python3; do
+    if "$p" -c 'import numpy, PIL' 2>/dev/null; then
+      PYTHONDONTWRITEBYTECODE=1 "$p" "$@"
+      return
+    fi
+  done
+  echo "no python3 with numpy and PIL" >&2
+  return 1
+}
+
+log() { echo "[$(date +%H:%M:%S.%3N)] $*" | tee -a "$ART/steps.log" >&2; }
+
+# Records a failed check and goes on, so that one run shows every failure.
+FAILURES=0
+fail() {
+  FAILURES=$((FAILURES + 1))
+  log "FAIL: $*"
+}
+
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  echo "== $what" >>"$ART/checks.log"
+  if "$@" >>"$ART/checks.log" 2>&1; then
+    log "ok: $what"
+  else
+    fail "$what (see checks.log)"
+  fi
+}
+
+# Milliseconds since the epoch.
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+
+# --- the X server, the window manager and the program ----------------------
+
+PIDS_TO_STOP=()
+
+e2e_teardown() {
+  local pid
+  if [ -n "${APP_PID:-}" ] && kill -0 "$APP_PID" 2>/dev/null; then
+    log "program still running at the end: killed"
+    kill -9 "$APP_PID" 2>/dev/null
+  fi
+  if [ "$E2E_BUILD" = windows ] && [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null
+    timeout 10 wineserver -w 2>/dev/null
+    rm -rf "$WINEPREFIX"
+  fi
+  for pid in "${PIDS_TO_STOP[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+
+# e2e_setup [--no-wm]: X server (and window manager) of this run's own.
+e2e_setup() {
+  source "$REPO/scripts/xvfb.sh"
+  start_xvfb "${SCREEN_W}x${SCREEN_H}x24"
+  trap e2e_teardown EXIT
+  log "X server $DISPLAY (pid $XVFB_PID), build $E2E_BUILD"
+  if [ "${1:-}" != --no-wm ]; then
+    openbox --sm-disable >"$ART/openbox.log" 2>&1 &
+    PIDS_TO_STOP+=($!)
+    # openbox owns the screen's WM_S0 selection once it manages windows.
+    local i
+    for i in $(seq 1 50); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+  fi
+  if [ "$E2E_BUILD" = windows ]; then
+    export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    # A prefix of the run's own (its own wineserver, so runs never share a
+    # desktop): the template's files hard-linked, what Wine writes copied.
+    WINEPREFIX=$(mktemp -d "$REPO/build/e2e-prefix.XXXXXX")
+    export WINEPREFIX
+    cp -al "$E2E_WINE_TEMPLATE/." "$WINEPREFIX/"
+    local f
+    for f in "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp"; do
+      [ -f "$f" ] && cp --remove-destination "$E2E_WINE_TEMPLATE/${f##*/}" "$f"
+    done
+    rm -rf "$WINEPREFIX/drive_c/users"
+    cp -a "$E2E_WINE_TEMPLATE/drive_c/users" "$WINEPREFIX/drive_c/users"
+    if [ "${1:-}" = --no-wm ]; then
+      # Wine's setting for a display without a window manager: otherwise it
+      # waits two seconds for one to withdraw each window it hides.
+      timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+        >>"$ART/wine-setup.log" 2>&1
+    fi
+  fi
+}
+
+# app_start [VAR=value...]: starts the program from the folder of its assets.
+app_start() {
+  local dir
+  if [ "$E2E_BUILD" = windows ]; then dir=$E2E_WINDOWS_DIR; else dir=$E2E_NATIVE_DIR; fi
+  APP_ASSETS=$dir
+  (
+    cd "$dir" || exit 99
+    for assignment in "$@"; do export "${assignment?}"; done
+    if [ "$E2E_BUILD" = windows ]; then
+      exec wine Quorbel.exe
+    else
+      : "${SDL_AUDIODRIVER:=dummy}"
+      export SDL_AUDIODRIVER
+      exec ./quorbel
+    fi
+  ) >"$ART/program.out" 2>"$ART/program.err" &
+  APP_PID=$!
+  APP_STARTED=$(now_ms)
+  log "program started (pid $APP_PID)"
+}
+
+# app_wait_exit MILLISECONDS: waits for the program's end; sets APP_RC and
+# APP_ENDED, or kills it and fails when it is still running after that time.
+app_wait_exit() {
+  local limit_ms=$1 deadline
+  deadline=$(($(now_ms) + limit_ms))
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      fail "program still running ${limit_ms} ms after it was asked to end: killed"
+      kill -9 "$APP_PID" 2>/dev/null
+      wait "$APP_PID" 2>/dev/null
+      APP_RC=killed
+      return 1
+    fi
+    sleep 0.02
+  done
+  wait "$APP_PID"
+  APP_RC=$?
+  APP_ENDED=$(now_ms)
+  return 0
+}
+
+# The program must have ended by itself with code 0 and without a crash report.
+check_clean_exit() {
+  if [ "$APP_RC" != 0 ]; then
+    fail "exit code $APP_RC, expected 0"
+  else
+    log "ok: exit code 0"
+  fi
+  if grep -Eqi 'unhandled exception|page fault|segmentation|backtrace|assertion|winedbg|abort' \
+    "$ART/program.err"; then
+    fail "the program's error output reports a crash (program.err)"
+  fi
+}
+
+# --- finding and driving windows --------------------------------------------
+
+# wait_window NAME SECONDS: prints the id of the first window of that name.
+wait_window() {
+  local id
+  id=$(timeout "$2" xdotool search --sync --name "$1" 2>/dev/null | head -1)
+  [ -n "$id" ] || return 1
+  echo "$id"
+}
+
+# The window has the keyboard: real key presses go to it from now on.
+activate() {
+  timeout 10 xdotool windowactivate --sync "$1" 2>>"$ART/xdotool.log" ||
+    timeout 5 xdotool windowfocus --sync "$1" 2>>"$ART/xdotool.log"
+}
+
+key() { xdotool key --delay 30 "$@" 2>>"$ART/xdotool.log"; }
+type_text() { xdotool type --delay 30 "$1" 2>>"$ART/xdotool.log"; }
+click_at() { xdotool mousemove --sync "$1" "$2" click 1 2>>"$ART/xdotool.log"; }
+
+# window_geometry ID: prints x y w h of the window itself, on the screen.
+window_geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF}
+    END {if (w != "") print x, y, w, h; else exit 1}'
+}
+
+# window_frame ID: prints x y w h of the window with the frame the window
+# manager gave it.
+window_frame() {
+  local x y w h left=0 right=0 top=0 bottom=0 ext
+  read -r x y w h < <(window_geometry "$1") || return 1
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  if [ -n "$ext" ]; then IFS=, read -r left right top bottom <<<"$ext"; fi
+  echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+}
+
+# shot NAME: the whole screen as the person sees it, in NAME.png.
+shot() {
+  xwd -root -silent | convert xwd:- "$ART/$1.png"
+}
+
+# The screen checks of check.py, with this run's assets and screen.
+check_py() { e2e_python "$E2E_DIR/check.py" "$@"; }
+
+# close_box ID: prints x y of the middle of the close button that the window
+# manager drew in the window's title bar: the right-most square button there.
+close_box() {
+  local frame
+  frame=$(xwininfo -children -id "$1" | awk '/Parent window id/ {print $4}')
+  read -r fx fy fw fh < <(window_geometry "$frame") || return 1
+  xwininfo -tree -id "$frame" | awk -v fy="$fy" '
+    /^ +0x[0-9a-f]+ / {
+      # "... WxH+X+Y  +AX+AY": size and absolute position
+      n = split($0, f, " ")
+      geo = f[n - 1]; abs = f[n]
+      split(geo, g, /[x+]/); split(abs, a, /\+/)
+      if (g[1] == g[2] && g[1] >= 8 && g[1] <= 24 && a[3] - fy < 24 && a[2] + 0 > bx) {
+        bx = a[2] + 0; by = a[3] + 0; bs = g[1]
+      }
+    }
+    END { if (bs) print bx + int(bs / 2), by + int(bs / 2); else exit 1 }'
+}
+
+# capture_audio_env: AUDIO_ENV, the settings under which the program's sound
+# goes to the file AUDIO_FILE instead of a sound card.
+capture_audio_env() {
+  AUDIO_FILE=$ART/audio.raw
+  AUDIO_FORMAT=auto
+  if [ "$E2E_BUILD" = windows ]; then
+    # Wine plays through ALSA's default device: here a file, appended to each
+    # time a sound opens it, in front of the null device.
+    mkdir -p "$ART/alsa-home"
+    cat >"$ART/alsa-home/.asoundrc" <<ALSA
+pcm.!default {
+  type plug
+  slave { pcm "e2e_capture"; format S16_LE; rate 44100; channels 1 }
+}
+pcm.e2e_capture {
+  type file
+  slave.pcm "null"
+  file "| cat >> '$AUDIO_FILE'"
+  format "raw"
+}
+ALSA
+    AUDIO_ENV=(HOME="$ART/alsa-home")
+  else
+    AUDIO_ENV=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO_FILE")
+  fi
+}
