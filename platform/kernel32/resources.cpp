@@ -88,11 +88,14 @@ bool Same(const ResourceId& a, const ResourceId& b) {
 
 HINSTANCE ModuleHandle() { return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x400000)); }
 
-void RegisterModuleResources(const void* data, size_t size) {
+namespace {
+
+// The entries of a compiled resource file, up to the first damage.
+std::vector<Entry> ParseResourceFile(const void* data, size_t size) {
   const auto* base = static_cast<const uint8_t*>(data);
   std::vector<Entry> entries;
   size_t pos = 0;
-  while (pos + 8 <= size) {
+  while (base && pos + 8 <= size) {
     uint32_t dataSize = ReadU32(base + pos);
     uint32_t headerSize = ReadU32(base + pos + 4);
     size_t headerEnd = pos + headerSize;
@@ -110,6 +113,19 @@ void RegisterModuleResources(const void* data, size_t size) {
       entries.push_back({*type, *name, language, base + headerEnd, dataSize});
     pos = (headerEnd + dataSize + 3) & ~size_t(3);
   }
+  return entries;
+}
+
+}  // namespace
+
+std::vector<ResourceData> ReadResourceFile(const void* data, size_t size) {
+  std::vector<ResourceData> out;
+  for (const Entry& e : ParseResourceFile(data, size)) out.push_back({e.data, e.size, e.language});
+  return out;
+}
+
+void RegisterModuleResources(const void* data, size_t size) {
+  std::vector<Entry> entries = ParseResourceFile(data, size);
   std::lock_guard<std::mutex> lock(Mutex());
   Entries().insert(Entries().end(), entries.begin(), entries.end());
 }

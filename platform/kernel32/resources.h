@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -25,6 +26,10 @@ struct ResourceData {
   LANGID language = 0;
   explicit operator bool() const { return data != nullptr; }
 };
+
+// The entries of a compiled resource file, in order, up to the first
+// damage; their data point into `data`.
+std::vector<ResourceData> ReadResourceFile(const void* data, size_t size);
 
 // A resource of the module: `type` and `name` are numbers
 // (MAKEINTRESOURCEA) or strings, compared without regard to case; "#123"
