@@ -24,7 +24,7 @@ long long MillisecondsSince(Clock::time_point start) {
 // Whether a sound plays now: a request with SND_NOSTOP is refused while one
 // does. The probe itself is a short tone played synchronously.
 bool SoundPlaying() {
-  static TestFile probe("quorbel_probe_tone.wav", winmm_test::ToneImage({1, 8000, 8, 10}));
+  TestFile probe("probe_tone.wav", winmm_test::ToneImage({1, 8000, 8, 10}));
   return !PlaySoundA(probe.name(), nullptr, SND_FILENAME | SND_SYNC | SND_NOSTOP);
 }
 
@@ -37,7 +37,7 @@ TEST_F(PlaySoundTest, SynchronousFileReturnsTrueOnceItHasPlayed) {
   const ToneFormat formats[] = {
       {1, 11025, 8, 120}, {2, 22050, 8, 90}, {1, 22050, 16, 150}, {2, 44100, 16, 70}};
   for (const ToneFormat& f : formats) {
-    TestFile file("quorbel_tone.wav", winmm_test::ToneImage(f));
+    TestFile file("tone.wav", winmm_test::ToneImage(f));
     auto start = Clock::now();
     BOOL played = PlaySoundA(file.name(), nullptr, SND_FILENAME | SND_SYNC);
     long long took = MillisecondsSince(start);
@@ -49,16 +49,18 @@ TEST_F(PlaySoundTest, SynchronousFileReturnsTrueOnceItHasPlayed) {
 }
 
 TEST_F(PlaySoundTest, NameDifferingInLetterCaseFindsTheFile) {
-  TestFile file("quorbel_Case_Tone.wav", winmm_test::ToneImage({1, 22050, 16, 80}));
+  TestFile file("Case_Tone.wav", winmm_test::ToneImage({1, 22050, 16, 80}));
+  std::string upper = file.name();
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
   auto start = Clock::now();
-  EXPECT_TRUE(PlaySoundA("QUORBEL_CASE_TONE.WAV", nullptr, SND_FILENAME | SND_SYNC));
+  EXPECT_TRUE(PlaySoundA(upper.c_str(), nullptr, SND_FILENAME | SND_SYNC)) << upper;
   long long took = MillisecondsSince(start);
   EXPECT_GE(took, 80) << "the sound did not play";
 }
 
 TEST_F(PlaySoundTest, NameWithoutTypeOrAsAliasIsPlayedAsAFile) {
   // There is no system sound of this name, so the file of that name plays.
-  TestFile file("quorbel_alias_tone.wav", winmm_test::ToneImage({1, 22050, 16, 80}));
+  TestFile file("alias_tone.wav", winmm_test::ToneImage({1, 22050, 16, 80}));
   for (DWORD type : {DWORD{0}, DWORD{SND_ALIAS}}) {
     auto start = Clock::now();
     EXPECT_TRUE(PlaySoundA(file.name(), nullptr, type | SND_SYNC)) << std::hex << type;
@@ -69,7 +71,7 @@ TEST_F(PlaySoundTest, NameWithoutTypeOrAsAliasIsPlayedAsAFile) {
 }
 
 TEST_F(PlaySoundTest, AsynchronousFileReturnsTrueAndPlaysOn) {
-  TestFile file("quorbel_long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
+  TestFile file("long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
   EXPECT_TRUE(PlaySoundA(file.name(), nullptr, SND_FILENAME | SND_ASYNC));
   // Wine starts an asynchronous sound on a thread of its own.
   Sleep(100);
@@ -80,8 +82,8 @@ TEST_F(PlaySoundTest, AsynchronousFileReturnsTrueAndPlaysOn) {
 }
 
 TEST_F(PlaySoundTest, NoStopRefusesWhileASoundPlays) {
-  TestFile longTone("quorbel_long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
-  TestFile shortTone("quorbel_short_tone.wav", winmm_test::ToneImage({1, 22050, 16, 40}));
+  TestFile longTone("long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
+  TestFile shortTone("short_tone.wav", winmm_test::ToneImage({1, 22050, 16, 40}));
   ASSERT_TRUE(PlaySoundA(longTone.name(), nullptr, SND_FILENAME | SND_ASYNC));
   Sleep(100);
   EXPECT_FALSE(PlaySoundA(shortTone.name(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP));
@@ -91,8 +93,8 @@ TEST_F(PlaySoundTest, NoStopRefusesWhileASoundPlays) {
 }
 
 TEST_F(PlaySoundTest, NewSoundReplacesTheOnePlaying) {
-  TestFile first("quorbel_first_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
-  TestFile second("quorbel_second_tone.wav", winmm_test::ToneImage({1, 22050, 16, 60}));
+  TestFile first("first_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
+  TestFile second("second_tone.wav", winmm_test::ToneImage({1, 22050, 16, 60}));
   ASSERT_TRUE(PlaySoundA(first.name(), nullptr, SND_FILENAME | SND_ASYNC));
   Sleep(100);
   // The second sound, played to its end, leaves nothing playing: the first
@@ -102,7 +104,7 @@ TEST_F(PlaySoundTest, NewSoundReplacesTheOnePlaying) {
 }
 
 TEST_F(PlaySoundTest, LoopingSoundPlaysUntilStopped) {
-  TestFile file("quorbel_loop_tone.wav", winmm_test::ToneImage({1, 22050, 16, 50}));
+  TestFile file("loop_tone.wav", winmm_test::ToneImage({1, 22050, 16, 50}));
   ASSERT_TRUE(PlaySoundA(file.name(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
   Sleep(400);
   EXPECT_TRUE(SoundPlaying());
@@ -131,7 +133,7 @@ TEST_F(UnplayableSoundTest, MissingOrUndecodableFileFailsSynchronously) {
         PlaySoundA("quorbel_no_such_file.wav", nullptr, SND_FILENAME | SND_SYNC | nodefault))
         << "missing file, flags " << std::hex << nodefault;
     for (const BadSound& b : bad) {
-      TestFile file("quorbel_bad.wav", b.contents);
+      TestFile file("bad.wav", b.contents);
       EXPECT_FALSE(PlaySoundA(file.name(), nullptr, SND_FILENAME | SND_SYNC | nodefault))
           << b.what << ", flags " << std::hex << nodefault;
     }
@@ -143,7 +145,7 @@ TEST_F(UnplayableSoundTest, MissingOrUndecodableFileFailsSynchronously) {
 TEST_F(UnplayableSoundTest, AsynchronousRequestIsAcceptedButPlaysNothing) {
   // The platform takes an asynchronous request before it looks for the
   // sound, so the request succeeds; nothing plays.
-  TestFile bad("quorbel_bad.wav", "This is not a sound.");
+  TestFile bad("bad.wav", "This is not a sound.");
   for (const char* name : {"quorbel_no_such_file.wav", bad.name()}) {
     EXPECT_TRUE(PlaySoundA(name, nullptr, SND_FILENAME | SND_ASYNC)) << name;
     Sleep(100);
@@ -152,7 +154,7 @@ TEST_F(UnplayableSoundTest, AsynchronousRequestIsAcceptedButPlaysNothing) {
 }
 
 TEST_F(UnplayableSoundTest, RequestForAnUnplayableSoundStopsTheOnePlaying) {
-  TestFile tone("quorbel_long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
+  TestFile tone("long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
   for (DWORD sync : {DWORD{SND_SYNC}, DWORD{SND_ASYNC}}) {
     ASSERT_TRUE(PlaySoundA(tone.name(), nullptr, SND_FILENAME | SND_ASYNC));
     Sleep(100);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -67,10 +69,21 @@ inline std::string ToneImage(const ToneFormat& f) {
   return WaveImage(1, f.channels, f.rate, f.bits, data);
 }
 
-// A file in the working directory, removed when the test is done.
+// `name` prefixed with the running test's own name: test cases may run at
+// the same time in one working directory.
+inline std::string TestFileName(const std::string& name) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string prefix = test ? std::string(test->test_suite_name()) + "_" + test->name() + "_" : "";
+  for (char& c : prefix)
+    if (c == '/') c = '_';
+  return prefix + name;
+}
+
+// A file in the working directory, named after the running test, removed
+// when the test is done.
 class TestFile {
  public:
-  TestFile(std::string name, const std::string& contents) : name_(std::move(name)) {
+  TestFile(const std::string& name, const std::string& contents) : name_(TestFileName(name)) {
     std::ofstream(name_, std::ios::binary) << contents;
   }
   ~TestFile() { std::remove(name_.c_str()); }

@@ -60,7 +60,9 @@ TEST_F(StandinClockTest, NothingIsRecordedOnceStopped) {
 }
 
 TEST_F(StandinClockTest, SoundRequestsAreRecordedWithTheirArgumentsAndResults) {
-  TestFile tone("quorbel_clock_tone.wav", winmm_test::ToneImage({1, 22050, 16, 100}));
+  TestFile tone("clock_tone.wav", winmm_test::ToneImage({1, 22050, 16, 100}));
+  std::string upper = tone.name();
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
   HMODULE self = GetModuleHandleA(nullptr);
   struct Request {
     LPCSTR name;
@@ -70,8 +72,8 @@ TEST_F(StandinClockTest, SoundRequestsAreRecordedWithTheirArgumentsAndResults) {
     BOOL result;
   };
   const Request requests[] = {
-      {tone.name(), nullptr, SND_FILENAME | SND_ASYNC, "quorbel_clock_tone.wav", TRUE},
-      {"QUORBEL_CLOCK_TONE.WAV", nullptr, SND_FILENAME, "QUORBEL_CLOCK_TONE.WAV", TRUE},
+      {tone.name(), nullptr, SND_FILENAME | SND_ASYNC, tone.name(), TRUE},
+      {upper.c_str(), nullptr, SND_FILENAME, upper.c_str(), TRUE},
       {"quorbel_no_such_file.wav", nullptr, SND_FILENAME, "quorbel_no_such_file.wav", FALSE},
       {"quorbel_no_such_file.wav", nullptr, SND_FILENAME | SND_ASYNC, "quorbel_no_such_file.wav",
        TRUE},
@@ -96,7 +98,7 @@ TEST_F(StandinClockTest, SoundRequestsAreRecordedWithTheirArgumentsAndResults) {
 
 TEST_F(StandinClockTest, SynchronousSoundAdvancesTheClockByItsLength) {
   // 3307 frames at 22050 Hz: 149.98 ms, which counts as 150.
-  TestFile tone("quorbel_clock_tone.wav", winmm_test::ToneImage({1, 22050, 16, 150}));
+  TestFile tone("clock_tone.wav", winmm_test::ToneImage({1, 22050, 16, 150}));
   ASSERT_EQ(observe::SoundLengthMs(tone.name()), 150u);
   uint64_t start = observe::NowMs();
   EXPECT_TRUE(PlaySoundA(tone.name(), nullptr, SND_FILENAME));
@@ -143,10 +145,10 @@ TEST(StandinSoundLength, IsTheDecodedLengthRoundedUpAndZeroWhenUndecodable) {
   };
   const Case cases[] = {{{1, 11025, 8, 200}, 200}, {{2, 44100, 16, 71}, 71}, {{1, 8000, 8, 1}, 1}};
   for (const Case& c : cases) {
-    TestFile file("quorbel_length.wav", winmm_test::ToneImage(c.format));
+    TestFile file("length.wav", winmm_test::ToneImage(c.format));
     EXPECT_EQ(standin::observe::SoundLengthMs(file.name()), c.lengthMs) << c.format.milliseconds;
   }
-  TestFile bad("quorbel_bad.wav", "RIFF....WAVEjunk");
+  TestFile bad("bad.wav", "RIFF....WAVEjunk");
   EXPECT_EQ(standin::observe::SoundLengthMs(bad.name()), 0u);
   EXPECT_EQ(standin::observe::SoundLengthMs("quorbel_no_such_file.wav"), 0u);
 }
@@ -163,7 +165,7 @@ TEST_F(StandinClockTest, FileTooLargeToBeASoundIsRefusedUnread) {
   std::string header = winmm_test::WaveImage(1, 1, 44100, 16, "");
   header.replace(4, 4, u32(dataBytes + 36));
   header.replace(40, 4, u32(dataBytes));
-  TestFile big("quorbel_huge.wav", header);
+  TestFile big("huge.wav", header);
   {
     std::ofstream out(big.name(), std::ios::binary | std::ios::in | std::ios::out);
     out.seekp(header.size() + dataBytes - 1);

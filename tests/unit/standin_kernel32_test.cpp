@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "../platform/winmm_wave_files.h"
-#include "kernel32/files.h"
-#include "kernel32/resources.h"
+#include "../../platform/kernel32/files.h"
+#include "../../platform/kernel32/resources.h"
 #include "observe.h"
 
 namespace {
@@ -20,32 +20,37 @@ namespace fs = std::filesystem;
 class ResolveFileNameTest : public testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(kRoot);
-    fs::create_directories(std::string(kRoot) + "/Sub/Inner");
-    for (const char* f : {"quorbel_resolve/Sub/Inner/Sound.WAV", "quorbel_resolve/Top.txt",
-                          "quorbel_resolve/twin.txt", "quorbel_resolve/TWIN.txt"})
-      std::ofstream(f) << f;
+    root_ = winmm_test::TestFileName("resolve");
+    fs::remove_all(root_);
+    fs::create_directories(root_ + "/Sub/Inner");
+    for (const char* f : {"/Sub/Inner/Sound.WAV", "/Top.txt", "/twin.txt", "/TWIN.txt"})
+      std::ofstream(root_ + f) << f;
   }
-  void TearDown() override { fs::remove_all(kRoot); }
-  static constexpr const char* kRoot = "quorbel_resolve";
+  void TearDown() override { fs::remove_all(root_); }
+  std::string root_;
 };
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 TEST_F(ResolveFileNameTest, FindsExactNamesAndNamesDifferingInLetterCase) {
-  const std::string absolute = fs::absolute(kRoot).string();
+  const std::string absolute = fs::absolute(root_).string();
   struct Case {
     std::string asked;
     std::string found;
   };
   const Case cases[] = {
-      {"quorbel_resolve/Top.txt", "quorbel_resolve/Top.txt"},
-      {"quorbel_resolve/TOP.TXT", "quorbel_resolve/Top.txt"},
-      {"QUORBEL_RESOLVE/sub/INNER/sound.wav", "quorbel_resolve/Sub/Inner/Sound.WAV"},
-      {"quorbel_resolve\\sub\\inner\\SOUND.wav", "quorbel_resolve/Sub/Inner/Sound.WAV"},
-      {"./quorbel_resolve/./SUB/../top.txt", "quorbel_resolve/Sub/../Top.txt"},
+      {root_ + "/Top.txt", root_ + "/Top.txt"},
+      {root_ + "/TOP.TXT", root_ + "/Top.txt"},
+      {Upper(root_) + "/sub/INNER/sound.wav", root_ + "/Sub/Inner/Sound.WAV"},
+      {root_ + "\\sub\\inner\\SOUND.wav", root_ + "/Sub/Inner/Sound.WAV"},
+      {"./" + root_ + "/./SUB/../top.txt", root_ + "/Top.txt"},
       {absolute + "/sub/inner/sound.wav", absolute + "/Sub/Inner/Sound.WAV"},
       // Where two names differ only in case, the exact one wins.
-      {"quorbel_resolve/TWIN.txt", "quorbel_resolve/TWIN.txt"},
-      {"quorbel_resolve/twin.txt", "quorbel_resolve/twin.txt"},
+      {root_ + "/TWIN.txt", root_ + "/TWIN.txt"},
+      {root_ + "/twin.txt", root_ + "/twin.txt"},
   };
   for (const Case& c : cases) {
     std::string found = standin::ResolveFileName(c.asked.c_str());
@@ -57,9 +62,10 @@ TEST_F(ResolveFileNameTest, FindsExactNamesAndNamesDifferingInLetterCase) {
 }
 
 TEST_F(ResolveFileNameTest, NoMatchGivesAnEmptyName) {
-  for (const char* asked : {"quorbel_resolve/Missing.txt", "quorbel_resolve/Sub/Top.txt",
-                            "quorbel_nothing/Top.txt", "quorbel_resolve/Top.txt/x", ""}) {
-    EXPECT_EQ(standin::ResolveFileName(asked), "") << asked;
+  for (const std::string& asked :
+       {root_ + "/Missing.txt", root_ + "/Sub/Top.txt", root_ + "_nothing/Top.txt",
+        root_ + "/Top.txt/x", std::string()}) {
+    EXPECT_EQ(standin::ResolveFileName(asked.c_str()), "") << asked;
   }
   EXPECT_EQ(standin::ResolveFileName(nullptr), "");
 }
@@ -200,7 +206,7 @@ TEST_F(WaveResourceTest, PlaysAWaveResourceOfTheModule) {
   EXPECT_FALSE(PlaySoundA("QUORBELBROKEN", GetModuleHandleA(nullptr), SND_RESOURCE));
   // A resource is never looked for as a file, nor a file as a resource.
   EXPECT_FALSE(PlaySoundA("QUORBELTICK", nullptr, SND_FILENAME));
-  winmm_test::TestFile file("quorbel_file_only.wav", winmm_test::ToneImage({1, 8000, 8, 50}));
+  winmm_test::TestFile file("file_only.wav", winmm_test::ToneImage({1, 8000, 8, 50}));
   EXPECT_FALSE(PlaySoundA(file.name(), GetModuleHandleA(nullptr), SND_RESOURCE));
   EXPECT_EQ(standin::observe::NowMs(), start + 240);
 }
