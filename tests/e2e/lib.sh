@@ -170,12 +170,20 @@ check_clean_exit() {
 
 # --- finding and driving windows --------------------------------------------
 
-# wait_window NAME SECONDS: prints the id of the first window of that name.
+# wait_window NAME SECONDS: prints the id of the first shown window of that
+# name. (A search fails outright when a window goes away under it, so it is
+# asked again until the time is up.)
 wait_window() {
-  local id
-  id=$(timeout "$2" xdotool search --sync --name "$1" 2>/dev/null | head -1)
-  [ -n "$id" ] || return 1
-  echo "$id"
+  local id deadline=$(($(now_ms) + $2 * 1000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
 }
 
 # The window has the keyboard: real key presses go to it from now on.

@@ -57,21 +57,32 @@ edit_box_rect() {
   echo $((x + 3)) $((y + 3)) $((x2 - x - 6)) $((y2 - y - 6))
 }
 
+dialog_shown() { xdotool search --onlyvisible --name "$DIALOG_NAME" >/dev/null 2>&1; }
+
+# A search can also fail on a window that goes away under it: "gone" takes two
+# misses in a row, "open" one find in three tries.
 dialog_gone() {
-  local i
+  local i misses=0
   for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name "$DIALOG_NAME" >/dev/null 2>&1 || return 0
+    if dialog_shown; then misses=0; else misses=$((misses + 1)); fi
+    [ $misses -ge 2 ] && return 0
     sleep 0.1
   done
   return 1
 }
 
-dialog_still_open() { xdotool search --onlyvisible --name "$DIALOG_NAME" >/dev/null 2>&1; }
+dialog_still_open() {
+  local i
+  for i in 1 2 3; do
+    dialog_shown && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 # The main window, shown once the dialog has closed, gets the keyboard.
 main_window() {
-  MAIN=$(timeout 10 xdotool search --sync --onlyvisible --name "$MAIN_NAME" 2>/dev/null | head -1)
-  [ -n "$MAIN" ] || {
+  MAIN=$(wait_window "$MAIN_NAME" 10) || {
     fail "the main window did not show up"
     return 1
   }
