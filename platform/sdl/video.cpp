@@ -1,0 +1,100 @@
+#include "sdl/video.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "sdl/native_windows.h"
+#include "user32/message_queue.h"
+
+namespace standin::sdl {
+namespace {
+
+enum class Video { kUntried, kReady, kNone };
+std::atomic<Video> g_video{Video::kUntried};
+
+bool IsHeadlessName(const char* name) {
+  return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
+}
+
+}  // namespace
+
+bool VideoReady() {
+  Video state = g_video.load();
+  if (state != Video::kUntried) return state == Video::kReady;
+  if (!user32::OnSdlThread()) return false;
+  // Ctrl+C and kill end the program as they would any other.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Exclusive full screen stays when another window takes the keyboard.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A click that activates a window is also a click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  g_video = ready ? Video::kReady : Video::kNone;
+  return ready;
+}
+
+bool VideoStarted() { return g_video.load() == Video::kReady; }
+
+bool HeadlessDriver() {
+  if (VideoStarted()) return IsHeadlessName(SDL_GetCurrentVideoDriver());
+  if (g_video.load() == Video::kNone) return true;
+  return IsHeadlessName(std::getenv("SDL_VIDEODRIVER"));
+}
+
+SDL_Window* CreateNativeWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD style) {
+  if (!VideoReady()) return nullptr;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  int width = std::max<int>(rect.right - rect.left, 1);
+  int height = std::max<int>(rect.bottom - rect.top, 1);
+  SDL_Window* native = SDL_CreateWindow(title.c_str(), rect.left, rect.top, width, height, flags);
+  if (native) RememberNativeWindow(native, hwnd);
+  return native;
+}
+
+void DestroyNativeWindow(SDL_Window* native) {
+  ForgetNativeWindow(native);
+  SDL_DestroyWindow(native);
+}
+
+void ShowNativeWindow(SDL_Window* native, bool show, bool activate) {
+  if (!show) {
+    SDL_HideWindow(native);
+    return;
+  }
+  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
+  if (activate) {
+    SDL_RaiseWindow(native);
+    // Without a window manager nobody else gives the window the keyboard.
+    SDL_SetWindowInputFocus(native);
+    NoteActiveNativeWindow(native);
+  }
+}
+
+void SetNativeTitle(SDL_Window* native, const std::string& title) {
+  SDL_SetWindowTitle(native, title.c_str());
+}
+
+void SetNativeIcon(SDL_Window* native, SDL_Surface* icon) { SDL_SetWindowIcon(native, icon); }
+
+void MoveNativeWindow(SDL_Window* native, const RECT& rect) {
+  SDL_SetWindowPosition(native, rect.left, rect.top);
+  SDL_SetWindowSize(native, std::max<int>(rect.right - rect.left, 1),
+                    std::max<int>(rect.bottom - rect.top, 1));
+}
+
+void PresentSurface(SDL_Window* native, SDL_Surface* picture) {
+  SDL_Surface* screen = SDL_GetWindowSurface(native);
+  if (!screen || !picture) return;
+  if (screen->w == picture->w && screen->h == picture->h)
+    SDL_BlitSurface(picture, nullptr, screen, nullptr);
+  else
+    SDL_BlitScaled(picture, nullptr, screen, nullptr);
+  SDL_UpdateWindowSurface(native);
+}
+
+}  // namespace standin::sdl

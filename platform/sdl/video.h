@@ -1,0 +1,44 @@
+// SDL2's video for the window manager: one SDL window for each top-level
+// window, made, shown and fed from the process's main thread, and SDL's
+// events turned into window messages.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace standin::sdl {
+
+// SDL's video, started on the first call from the main thread. False when
+// there is none (no display), or when called from another thread before it
+// was started: the stand-in then runs headless.
+bool VideoReady();
+// Whether SDL's video runs, without starting it.
+bool VideoStarted();
+// A driver with no screen behind it (SDL's "dummy" and "offscreen", or none):
+// the desktop is then the one tests choose, or 640 x 480.
+bool HeadlessDriver();
+
+// The SDL window of top-level window `hwnd`, hidden, at `rect` (screen
+// coordinates); decorated when `style` has a caption, resizable with a
+// sizing frame. Null when there is no video. Main thread only, as are all
+// the calls below.
+SDL_Window* CreateNativeWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD style);
+void DestroyNativeWindow(SDL_Window* native);
+void ShowNativeWindow(SDL_Window* native, bool show, bool activate);
+void SetNativeTitle(SDL_Window* native, const std::string& title);
+void SetNativeIcon(SDL_Window* native, SDL_Surface* icon);
+void MoveNativeWindow(SDL_Window* native, const RECT& rect);
+
+// Shows `picture` in the window, scaled to the window's size when they
+// differ.
+void PresentSurface(SDL_Window* native, SDL_Surface* picture);
+
+// Takes SDL's pending events and delivers them as window messages.
+void PumpEvents();
+
+}  // namespace standin::sdl

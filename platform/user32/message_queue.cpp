@@ -1,0 +1,352 @@
+#include "user32/message_queue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "sdl/display_backend.h"
+#include "sdl/video.h"
+#include "user32/input.h"
+#include "user32/painting.h"
+
+namespace standin::user32 {
+namespace {
+
+// Static initialisation runs on the process's main thread.
+const std::thread::id g_mainThread = std::this_thread::get_id();
+
+std::weak_ptr<ThreadQueue>& SdlQueueLocked() {
+  static auto* queue = new std::weak_ptr<ThreadQueue>;
+  return *queue;
+}
+
+void FinishLocked(SentTask& task, SentTask::State state) {
+  task.state = state;
+  if (task.sender) task.sender->wake.notify_all();
+}
+
+void FailAllLocked(ThreadQueue& queue) {
+  for (auto& task : queue.sent) FinishLocked(*task, SentTask::State::kFailed);
+  queue.sent.clear();
+}
+
+// A thread's end: its windows go with it (without messages: there is no
+// thread left to receive them), and whoever waits for it is let go.
+void ThreadEnded(const std::shared_ptr<ThreadQueue>& queue) {
+  Guard guard(Lock());
+  queue->alive = false;
+  FailAllLocked(*queue);
+  for (auto& window : AllWindowsLocked())
+    if (window->queue == queue) RemoveWindowLocked(window->handle);
+}
+
+struct QueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~QueueHolder() {
+    if (queue) ThreadEnded(queue);
+  }
+};
+thread_local QueueHolder t_holder;
+
+DWORD NowMs() {
+  static const auto start = std::chrono::steady_clock::now();
+  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count());
+}
+
+// Runs the first task sent to `queue`; the lock is released meanwhile.
+void RunOneTaskLocked(ThreadQueue& queue, Guard& guard) {
+  auto task = queue.sent.front();
+  queue.sent.pop_front();
+  if (task->target && !FindLocked(task->target)) {
+    FinishLocked(*task, SentTask::State::kFailed);
+    return;
+  }
+  task->state = SentTask::State::kRunning;
+  guard.unlock();
+  LRESULT result = task->work();
+  guard.lock();
+  task->result = result;
+  FinishLocked(*task, SentTask::State::kDone);
+}
+
+bool IsInLocked(HWND hwnd, HWND filter) {
+  for (auto window = FindLocked(hwnd); window; window = FindLocked(window->parent)) {
+    if (window->handle == filter) return true;
+    if (!(window->style & WS_CHILD)) break;
+  }
+  return false;
+}
+
+bool MatchesLocked(const MSG& msg, HWND filter, UINT first, UINT last) {
+  if (filter && !IsInLocked(msg.hwnd, filter)) return false;
+  if (first == 0 && last == 0) return true;
+  return msg.message >= first && msg.message <= last;
+}
+
+void UpdateKeyStateLocked(ThreadQueue& queue, const QueuedMessage& queued) {
+  const MSG& msg = queued.msg;
+  BYTE vk = static_cast<BYTE>(msg.wParam);
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!(queue.keyState[vk] & 0x80)) queue.keyState[vk] ^= 0x01;  // toggles on each press
+      queue.keyState[vk] |= 0x80;
+      queue.lastKey = queued;
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      queue.keyState[vk] &= ~0x80;
+      queue.lastKey = queued;
+      break;
+    case WM_LBUTTONDOWN:
+      queue.keyState[0x01] |= 0x80;
+      break;
+    case WM_LBUTTONUP:
+      queue.keyState[0x01] &= ~0x80;
+      break;
+    default:
+      break;
+  }
+}
+
+QueuedMessage MakeMessageLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  QueuedMessage queued;
+  queued.msg.hwnd = hwnd;
+  queued.msg.message = message;
+  queued.msg.wParam = wParam;
+  queued.msg.lParam = lParam;
+  queued.msg.time = NowMs();
+  queued.msg.pt = CursorLocked();
+  return queued;
+}
+
+}  // namespace
+
+std::shared_ptr<ThreadQueue> CurrentQueue() {
+  if (!t_holder.queue) {
+    auto queue = std::make_shared<ThreadQueue>();
+    queue->sdlThread = OnSdlThread();
+    if (queue->sdlThread) {
+      Guard guard(Lock());
+      SdlQueueLocked() = queue;
+    }
+    t_holder.queue = queue;
+  }
+  return t_holder.queue;
+}
+
+bool OnSdlThread() { return std::this_thread::get_id() == g_mainThread; }
+
+bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto self = CurrentQueue();
+  Guard guard(Lock());
+  std::shared_ptr<ThreadQueue> queue = self;
+  if (hwnd) {
+    auto window = FindLocked(hwnd);
+    if (!window) {
+      guard.unlock();
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+    }
+    queue = window->queue;
+  }
+  if (!queue->alive) return false;
+  queue->posted.push_back(MakeMessageLocked(hwnd, message, wParam, lParam));
+  queue->wake.notify_all();
+  return true;
+}
+
+void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::string text) {
+  Guard guard(Lock());
+  auto window = FindLocked(hwnd);
+  if (!window) return;
+  auto& posted = window->queue->posted;
+  // Mouse moves are merged, as the platform does, so a busy mouse cannot
+  // flood the queue.
+  if (message == WM_MOUSEMOVE && !posted.empty() && posted.back().hardware &&
+      posted.back().msg.message == WM_MOUSEMOVE && posted.back().msg.hwnd == hwnd) {
+    posted.back().msg.lParam = lParam;
+    posted.back().msg.wParam = wParam;
+    return;
+  }
+  QueuedMessage queued = MakeMessageLocked(hwnd, message, wParam, lParam);
+  queued.hardware = true;
+  queued.text = std::move(text);
+  posted.push_back(std::move(queued));
+  window->queue->wake.notify_all();
+}
+
+bool RunOnWindowThread(HWND hwnd, std::function<LRESULT()> work, LRESULT* result) {
+  auto self = CurrentQueue();
+  Guard guard(Lock());
+  auto window = FindLocked(hwnd);
+  if (!window) return false;
+  if (window->queue == self) {
+    guard.unlock();
+    LRESULT value = work();
+    if (result) *result = value;
+    return true;
+  }
+  auto target = window->queue;
+  if (!target->alive || target->outOfLoop) return false;
+  auto task = std::make_shared<SentTask>();
+  task->target = hwnd;
+  task->work = std::move(work);
+  task->sender = self;
+  target->sent.push_back(task);
+  target->wake.notify_all();
+  while (task->state == SentTask::State::kPending || task->state == SentTask::State::kRunning) {
+    if (!self->sent.empty()) {
+      RunOneTaskLocked(*self, guard);
+      continue;
+    }
+    self->wake.wait(guard);
+  }
+  if (task->state == SentTask::State::kFailed) return false;
+  if (result) *result = task->result;
+  return true;
+}
+
+void QueueOnWindowThread(HWND hwnd, std::function<void()> work) {
+  auto self = CurrentQueue();
+  Guard guard(Lock());
+  auto window = FindLocked(hwnd);
+  if (!window) return;
+  if (window->queue == self) {
+    guard.unlock();
+    work();
+    return;
+  }
+  if (!window->queue->alive) return;
+  auto task = std::make_shared<SentTask>();
+  task->target = hwnd;
+  task->work = [work = std::move(work)]() -> LRESULT {
+    work();
+    return 0;
+  };
+  window->queue->sent.push_back(task);
+  window->queue->wake.notify_all();
+}
+
+void FailTasksForLocked(HWND hwnd) {
+  auto window = FindLocked(hwnd);
+  if (!window) return;
+  auto& sent = window->queue->sent;
+  for (auto it = sent.begin(); it != sent.end();) {
+    if ((*it)->target == hwnd) {
+      FinishLocked(**it, SentTask::State::kFailed);
+      it = sent.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void WakeSdlThread() {
+  Guard guard(Lock());
+  if (auto queue = SdlQueueLocked().lock()) queue->wake.notify_all();
+}
+
+namespace {
+
+enum class Taken { kNone, kMessage, kQuit };
+
+// Takes (or, without `remove`, copies) the next message: sent work first,
+// then posted messages and input, then WM_QUIT, then WM_PAINT. The SDL
+// thread takes SDL's events in first.
+Taken TakeLocked(ThreadQueue& queue, Guard& guard, MSG* out, HWND filter, UINT first, UINT last,
+                 bool remove) {
+  for (;;) {
+    if (!queue.sent.empty()) {
+      RunOneTaskLocked(queue, guard);
+      continue;
+    }
+    if (queue.sdlThread) {
+      guard.unlock();
+      sdl::PumpEvents();
+      guard.lock();
+      if (!queue.sent.empty()) continue;
+    }
+    break;
+  }
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    if (!MatchesLocked(it->msg, filter, first, last)) continue;
+    *out = it->msg;
+    if (!remove) return Taken::kMessage;
+    QueuedMessage queued = std::move(*it);
+    queue.posted.erase(it);
+    if (queued.hardware) {
+      UpdateKeyStateLocked(queue, queued);
+      guard.unlock();
+      MouseActivate(queued.msg);
+      guard.lock();
+    }
+    return Taken::kMessage;
+  }
+  if (queue.quitPosted) {
+    *out = MSG{};
+    out->message = WM_QUIT;
+    out->wParam = static_cast<WPARAM>(queue.quitCode);
+    out->time = NowMs();
+    if (remove) {
+      queue.quitPosted = false;
+      // The loop is left: whoever waits for this thread is let go.
+      queue.outOfLoop = true;
+      FailAllLocked(queue);
+    }
+    return Taken::kQuit;
+  }
+  for (auto& window : AllWindowsLocked()) {
+    if (window->queue.get() != &queue || !window->needsPaint || !(window->style & WS_VISIBLE))
+      continue;
+    if (filter && !IsInLocked(window->handle, filter)) continue;
+    if (!(first == 0 && last == 0) && (WM_PAINT < first || WM_PAINT > last)) continue;
+    *out = MakeMessageLocked(window->handle, WM_PAINT, 0, 0).msg;
+    return Taken::kMessage;
+  }
+  return Taken::kNone;
+}
+
+}  // namespace
+
+bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
+  auto queue = CurrentQueue();
+  Guard guard(Lock());
+  queue->outOfLoop = false;
+  for (;;) {
+    Taken taken = TakeLocked(*queue, guard, out, filter, first, last, true);
+    if (taken != Taken::kNone) return taken == Taken::kMessage;
+    // Idle: show what changed, then sleep until something arrives. The SDL
+    // thread also wakes for its events and to present within one frame.
+    guard.unlock();
+    ComposeDirtyWindows(queue);
+    int presentInMs = queue->sdlThread ? display::PresentScreenIfDue() : -1;
+    guard.lock();
+    if (!queue->sent.empty() || !queue->posted.empty() || queue->quitPosted) continue;
+    if (queue->sdlThread && sdl::VideoStarted()) {
+      int waitMs = presentInMs >= 0 ? std::min(presentInMs, 10) : 10;
+      queue->wake.wait_for(guard, std::chrono::milliseconds(waitMs));
+    } else if (presentInMs >= 0) {
+      queue->wake.wait_for(guard, std::chrono::milliseconds(presentInMs));
+    } else {
+      queue->wake.wait(guard);
+    }
+  }
+}
+
+bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+  auto queue = CurrentQueue();
+  Guard guard(Lock());
+  Taken taken = TakeLocked(*queue, guard, out, filter, first, last, remove);
+  if (taken == Taken::kNone) {
+    // A thread that polls instead of waiting still shows what changed.
+    guard.unlock();
+    ComposeDirtyWindows(queue);
+    if (queue->sdlThread) display::PresentScreenIfDue();
+  }
+  return taken != Taken::kNone;
+}
+
+}  // namespace standin::user32

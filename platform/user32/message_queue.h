@@ -1,0 +1,52 @@
+// Per-thread message queues: posting, sending across threads, and the wait
+// for the next message that every message loop of the stand-in shares.
+//
+// No deadlock between two threads' loops: a thread that waits for another
+// thread (a SendMessageA to a window of that thread, or a backend operation
+// carried out on the window's thread) keeps running the work sent to itself
+// while it waits. Two threads that send to each other thus both make
+// progress. And a wait never outlives what it waits for: the work fails, and
+// the waiter gets an error back, as soon as the target window is destroyed,
+// or its thread takes WM_QUIT out of its queue or ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "user32/window_table.h"
+
+namespace standin::user32 {
+
+// Appends a message to the queue of the thread that owns `hwnd` (the calling
+// thread's queue for a null `hwnd`). False when the window does not exist.
+bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Appends a keyboard or mouse message; `text` is what a key typed.
+void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::string text = {});
+
+// Carries `work` out on the thread that owns `hwnd` and waits for it,
+// running work sent to the calling thread meanwhile. On the owner thread it
+// runs at once. False (and no result) when the window is gone before the work
+// runs, or the owner thread leaves its loop or ends first.
+bool RunOnWindowThread(HWND hwnd, std::function<LRESULT()> work, LRESULT* result);
+// Queues `work` for the thread that owns `hwnd` without waiting.
+void QueueOnWindowThread(HWND hwnd, std::function<void()> work);
+
+// Waits for the next message of the calling thread for `filter` (null: any
+// window of the thread, and thread messages) within [first, last] (0, 0: any)
+// and takes it out of the queue. False for WM_QUIT.
+bool NextMessage(MSG* out, HWND filter, UINT first, UINT last);
+
+// PeekMessageA's look at the queue: runs the work sent to the thread and
+// tells whether a message is there, taking it out with `remove`. Never waits.
+bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove);
+
+// Wakes the thread that runs SDL from its wait (for presenting).
+void WakeSdlThread();
+
+// The window is going: fails the work queued for it.
+void FailTasksForLocked(HWND hwnd);
+
+// The thread that runs SDL's video and events: the process's main thread.
+bool OnSdlThread();
+
+}  // namespace standin::user32

@@ -1,0 +1,551 @@
+// Windows: creation, destruction, showing, and the calls that read them.
+#include <SDL.h>
+#include <strings.h>
+
+#include <algorithm>
+
+#include "sdl/display_backend.h"
+#include "sdl/video.h"
+#include "user32/focus.h"
+#include "user32/icons.h"
+#include "user32/menu.h"
+#include "user32/message_queue.h"
+#include "user32/painting.h"
+#include "user32/window_class.h"
+#include "user32/window_table.h"
+
+namespace standin::user32 {
+
+LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC proc;
+  {
+    Guard guard(Lock());
+    auto window = FindLocked(hwnd);
+    if (!window) return 0;
+    proc = window->proc;
+    MarkDirtyLocked(hwnd);
+  }
+  return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+namespace {
+
+bool IsTopLevel(DWORD style) { return !(style & WS_CHILD); }
+
+// WM_DESTROY goes to the window first and then down to its children, which
+// all still exist while it is handled.
+void SendDestroy(HWND hwnd) {
+  CallProc(hwnd, WM_DESTROY, 0, 0);
+  std::vector<HWND> children;
+  {
+    Guard guard(Lock());
+    if (auto window = FindLocked(hwnd)) children = window->children;
+  }
+  for (HWND child : children) SendDestroy(child);
+}
+
+// Then the children are freed first, each after its WM_NCDESTROY.
+void FreeWindow(HWND hwnd) {
+  std::vector<HWND> children;
+  {
+    Guard guard(Lock());
+    if (auto window = FindLocked(hwnd)) children = window->children;
+  }
+  for (HWND child : children) FreeWindow(child);
+  CallProc(hwnd, WM_NCDESTROY, 0, 0);
+  SDL_Surface* canvas = nullptr;
+  SDL_Window* native = nullptr;
+  {
+    Guard guard(Lock());
+    auto window = FindLocked(hwnd);
+    if (!window) return;
+    if (auto parent = FindLocked(window->parent)) {
+      auto& siblings = parent->children;
+      siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+      MarkDirtyLocked(parent->handle);
+    }
+    FailTasksForLocked(hwnd);
+    // Its messages go with it.
+    auto& posted = window->queue->posted;
+    posted.erase(std::remove_if(posted.begin(), posted.end(),
+                                [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
+                 posted.end());
+    RemoveWindowLocked(hwnd);
+    canvas = window->canvas;
+    native = window->native;
+    window->canvas = nullptr;
+    window->native = nullptr;
+  }
+  display::WindowDestroyed(hwnd);
+  if (native) sdl::DestroyNativeWindow(native);
+  if (canvas) SDL_FreeSurface(canvas);
+}
+
+void MarkDestroying(HWND hwnd) {
+  Guard guard(Lock());
+  std::vector<HWND> pending{hwnd};
+  while (!pending.empty()) {
+    auto window = FindLocked(pending.back());
+    pending.pop_back();
+    if (!window) continue;
+    window->destroying = true;
+    pending.insert(pending.end(), window->children.begin(), window->children.end());
+  }
+}
+
+RECT DefaultPlace(int x, int y, int width, int height) {
+  if (x == CW_USEDEFAULT) x = y = 0;
+  if (width == CW_USEDEFAULT) {
+    width = 640;
+    height = 480;
+  }
+  return RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+}
+
+}  // namespace
+}  // namespace standin::user32
+
+using namespace standin;
+using namespace standin::user32;
+
+extern "C" {
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
+                            int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                            HINSTANCE hInstance, LPVOID lpParam) {
+  EnsureSystemClasses();
+  auto windowClass = FindClass(lpClassName, hInstance);
+  if (!windowClass) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return nullptr;
+  }
+  if ((dwStyle & WS_CHILD) && !hWndParent) {
+    SetLastError(1406);  // ERROR_TLW_WITH_WSCHILD
+    return nullptr;
+  }
+  if (hWndParent && !Find(hWndParent)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  bool topLevel = IsTopLevel(dwStyle);
+  auto window = std::make_shared<Window>();
+  window->windowClass = windowClass;
+  window->proc = windowClass->proc;
+  window->style = dwStyle & ~WS_VISIBLE;
+  window->exStyle = dwExStyle;
+  if (topLevel && !(dwStyle & WS_POPUP)) {
+    // Overlapped windows always have a caption, as on the platform.
+    window->style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    window->exStyle |= WS_EX_WINDOWEDGE;
+  }
+  window->instance = hInstance;
+  window->rect = DefaultPlace(X, Y, nWidth, nHeight);
+  window->extraBytes.assign(static_cast<size_t>(windowClass->windowExtra), 0);
+  window->queue = CurrentQueue();
+  window->needsPaint = true;
+  if (topLevel) {
+    window->owner = hWndParent;
+    window->menu = hMenu;
+    if (!window->menu && windowClass->menuName)
+      window->menu = LoadMenuResource(windowClass->instance, windowClass->menuName);
+    window->canvas =
+        NewCanvas(window->rect.right - window->rect.left, window->rect.bottom - window->rect.top);
+  } else {
+    window->parent = hWndParent;
+    window->id = reinterpret_cast<UINT_PTR>(hMenu);
+  }
+  HWND hwnd;
+  {
+    Guard guard(Lock());
+    hwnd = window->handle = NewHandleLocked();
+    if (!topLevel) {
+      auto parent = FindLocked(hWndParent);
+      if (!parent) return nullptr;
+      parent->children.push_back(hwnd);
+    }
+    AddWindowLocked(window);
+  }
+  if (topLevel && OnSdlThread() && sdl::VideoReady()) {
+    SDL_Window* native =
+        sdl::CreateNativeWindow(hwnd, lpWindowName ? lpWindowName : "", window->rect, dwStyle);
+    if (native) {
+      if (SDL_Surface* icon = IconSurface(windowClass->smallIcon)) sdl::SetNativeIcon(native, icon);
+      Guard guard(Lock());
+      window->native = native;
+    }
+  }
+
+  CREATESTRUCTA create{};
+  create.lpCreateParams = lpParam;
+  create.hInstance = hInstance;
+  create.hMenu = hMenu;
+  create.hwndParent = hWndParent;
+  create.x = window->rect.left;
+  create.y = window->rect.top;
+  create.cx = window->rect.right - window->rect.left;
+  create.cy = window->rect.bottom - window->rect.top;
+  create.style = static_cast<LONG>(dwStyle);
+  create.lpszName = lpWindowName;
+  create.lpszClass = lpClassName;
+  create.dwExStyle = dwExStyle;
+  LPARAM createParam = reinterpret_cast<LPARAM>(&create);
+  if (!CallProc(hwnd, WM_NCCREATE, 0, createParam) ||
+      CallProc(hwnd, WM_CREATE, 0, createParam) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  if (!topLevel) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    CallProc(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+    {
+      Guard guard(Lock());
+      window->sizeSent = true;
+    }
+    CallProc(hWndParent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id),
+             reinterpret_cast<LPARAM>(hwnd));
+  }
+  if (dwStyle & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+  return Find(hwnd) ? hwnd : nullptr;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd) {
+  auto window = Find(hWnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (window->queue != CurrentQueue()) {
+    SetLastError(5);  // ERROR_ACCESS_DENIED: only the owner thread may
+    return FALSE;
+  }
+  {
+    Guard guard(Lock());
+    if (window->destroying) return TRUE;
+  }
+  // Owned windows go first.
+  std::vector<HWND> owned;
+  {
+    Guard guard(Lock());
+    for (auto& other : AllWindowsLocked())
+      if (other->owner == hWnd && !(other->style & WS_CHILD)) owned.push_back(other->handle);
+  }
+  for (HWND other : owned) DestroyWindow(other);
+  MarkDestroying(hWnd);
+  SDL_Window* native;
+  {
+    Guard guard(Lock());
+    native = window->native;
+  }
+  if (native) sdl::ShowNativeWindow(native, false, false);
+  ReleaseFocusFrom(hWnd);
+  SendDestroy(hWnd);
+  FreeWindow(hWnd);
+  return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+  auto window = Find(hWnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (window->queue != CurrentQueue()) {
+    LRESULT result = 0;
+    RunOnWindowThread(
+        hWnd, [=] { return static_cast<LRESULT>(ShowWindow(hWnd, nCmdShow)); }, &result);
+    return static_cast<BOOL>(result);
+  }
+  bool show = nCmdShow != SW_HIDE;
+  bool activate = nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOWMAXIMIZED ||
+                  nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWDEFAULT ||
+                  nCmdShow == SW_SHOWMINIMIZED;
+  bool wasVisible, topLevel, sendSize;
+  SDL_Window* native;
+  {
+    Guard guard(Lock());
+    wasVisible = window->style & WS_VISIBLE;
+    topLevel = IsTopLevel(window->style);
+    native = window->native;
+    sendSize = show && !window->sizeSent;
+  }
+  if (show != wasVisible) {
+    CallProc(hWnd, WM_SHOWWINDOW, show, 0);
+    {
+      Guard guard(Lock());
+      if (show) {
+        window->style |= WS_VISIBLE;
+        window->needsPaint = true;
+      } else {
+        window->style &= ~WS_VISIBLE;
+      }
+      window->canvasDirty = true;
+      MarkDirtyLocked(hWnd);
+      if (window->parent) MarkDirtyLocked(window->parent);
+    }
+    if (topLevel && native) {
+      if (show) ComposeNow(hWnd);
+      sdl::ShowNativeWindow(native, show, show && activate);
+    }
+  }
+  if (topLevel && show && activate) Activate(hWnd);
+  if (!show && wasVisible) ReleaseFocusFrom(hWnd);
+  if (sendSize && Find(hWnd)) {
+    RECT client;
+    GetClientRect(hWnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hWnd, &origin);
+    {
+      Guard guard(Lock());
+      window->sizeSent = true;
+    }
+    CallProc(hWnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    CallProc(hWnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+  }
+  return wasVisible ? TRUE : FALSE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd) {
+  auto window = Find(hWnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (window->queue != CurrentQueue()) return TRUE;
+  bool paint;
+  std::vector<HWND> children;
+  {
+    Guard guard(Lock());
+    paint = window->needsPaint && (window->style & WS_VISIBLE);
+    children = window->children;
+  }
+  if (paint) {
+    CallProc(hWnd, WM_PAINT, 0, 0);
+    Guard guard(Lock());
+    window->needsPaint = false;
+  }
+  for (HWND child : children) UpdateWindow(child);
+  if (!(window->style & WS_CHILD)) ComposeNow(hWnd);
+  return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hWnd) { return Find(hWnd) ? TRUE : FALSE; }
+
+BOOL WINAPI IsWindowVisible(HWND hWnd) {
+  Guard guard(Lock());
+  for (auto window = FindLocked(hWnd); window; window = FindLocked(window->parent)) {
+    if (!(window->style & WS_VISIBLE)) return FALSE;
+    if (!(window->style & WS_CHILD)) return TRUE;
+  }
+  return FALSE;
+}
+
+HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
+  Guard guard(Lock());
+  auto windows = AllWindowsLocked();
+  // The latest window is the one on top.
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    const Window& window = **it;
+    if ((window.style & WS_CHILD) || window.destroying) continue;
+    if (lpClassName) {
+      bool match = IS_INTRESOURCE(lpClassName)
+                       ? window.windowClass->atom ==
+                             static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(lpClassName))
+                       : strcasecmp(window.windowClass->name.c_str(), lpClassName) == 0;
+      if (!match) continue;
+    }
+    if (lpWindowName && strcasecmp(window.text.c_str(), lpWindowName) != 0) continue;
+    return window.handle;
+  }
+  return nullptr;
+}
+
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  if (!window || !lpRect) {
+    guard.unlock();
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  RECT rect = window->rect;
+  if ((window->style & WS_CHILD) && window->parent) {
+    if (auto parent = FindLocked(window->parent)) {
+      POINT origin = ClientOriginLocked(*parent);
+      rect.left += origin.x;
+      rect.right += origin.x;
+      rect.top += origin.y;
+      rect.bottom += origin.y;
+    }
+  }
+  *lpRect = rect;
+  return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  if (!window || !lpRect) {
+    guard.unlock();
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  RECT inset = ClientInsetLocked(*window);
+  LONG width = window->rect.right - window->rect.left - inset.left - inset.right;
+  LONG height = window->rect.bottom - window->rect.top - inset.top - inset.bottom;
+  *lpRect = RECT{0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0)};
+  return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  if (!window || !lpPoint) return FALSE;
+  POINT origin = ClientOriginLocked(*window);
+  lpPoint->x += origin.x;
+  lpPoint->y += origin.y;
+  return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  if (!window || !lpPoint) return FALSE;
+  POINT origin = ClientOriginLocked(*window);
+  lpPoint->x -= origin.x;
+  lpPoint->y -= origin.y;
+  return TRUE;
+}
+
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
+  auto window = Find(hWnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (!lpString || nMaxCount <= 0) return 0;
+  if (window->queue == CurrentQueue())
+    return static_cast<int>(
+        SendMessageA(hWnd, WM_GETTEXT, nMaxCount, reinterpret_cast<LPARAM>(lpString)));
+  // Another thread's window: its text as last set, without waiting for it.
+  Guard guard(Lock());
+  int count = std::min(static_cast<int>(window->text.size()), nMaxCount - 1);
+  window->text.copy(lpString, static_cast<size_t>(count));
+  lpString[count] = '\0';
+  return count;
+}
+
+BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
+  if (!Find(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
+}
+
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  if (!window) {
+    guard.unlock();
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  switch (nIndex) {
+    case GWL_STYLE:
+      return static_cast<LONG>(window->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(window->exStyle);
+    case GWL_ID:
+      return static_cast<LONG>(window->id);
+    case GWL_HINSTANCE:
+      return static_cast<LONG>(reinterpret_cast<LONG_PTR>(window->instance));
+    case GWL_USERDATA:
+      return static_cast<LONG>(window->userData);
+    case GWL_HWNDPARENT:
+      return static_cast<LONG>(
+          reinterpret_cast<LONG_PTR>((window->style & WS_CHILD) ? window->parent : window->owner));
+    default:
+      break;
+  }
+  if (nIndex >= 0 && static_cast<size_t>(nIndex) + 4 <= window->extraBytes.size()) {
+    const uint8_t* p = window->extraBytes.data() + nIndex;
+    return static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+  }
+  guard.unlock();
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  if (!window) {
+    guard.unlock();
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  LONG old = 0;
+  switch (nIndex) {
+    case GWL_STYLE:
+      old = static_cast<LONG>(window->style);
+      window->style = static_cast<DWORD>(dwNewLong);
+      MarkDirtyLocked(hWnd);
+      return old;
+    case GWL_EXSTYLE:
+      old = static_cast<LONG>(window->exStyle);
+      window->exStyle = static_cast<DWORD>(dwNewLong);
+      return old;
+    case GWL_ID:
+      old = static_cast<LONG>(window->id);
+      window->id = static_cast<UINT_PTR>(static_cast<DWORD>(dwNewLong));
+      return old;
+    case GWL_USERDATA:
+      old = static_cast<LONG>(window->userData);
+      window->userData = dwNewLong;
+      return old;
+    default:
+      break;
+  }
+  if (nIndex >= 0 && static_cast<size_t>(nIndex) + 4 <= window->extraBytes.size()) {
+    uint8_t* p = window->extraBytes.data() + nIndex;
+    old = static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    for (int i = 0; i < 4; ++i)
+      p[i] = static_cast<uint8_t>(static_cast<DWORD>(dwNewLong) >> (8 * i));
+    return old;
+  }
+  guard.unlock();
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+HMENU WINAPI GetMenu(HWND hWnd) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  return window && !(window->style & WS_CHILD) ? window->menu : nullptr;
+}
+
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
+  Guard guard(Lock());
+  auto window = FindLocked(hDlg);
+  if (!window) return nullptr;
+  for (HWND child : window->children) {
+    auto control = FindLocked(child);
+    if (control && static_cast<WORD>(control->id) == static_cast<WORD>(nIDDlgItem)) return child;
+  }
+  guard.unlock();
+  SetLastError(1421);  // ERROR_CONTROL_ID_NOT_FOUND
+  return nullptr;
+}
+
+HWND WINAPI GetParent(HWND hWnd) {
+  Guard guard(Lock());
+  auto window = FindLocked(hWnd);
+  if (!window) return nullptr;
+  if (window->style & WS_CHILD) return window->parent;
+  if (window->style & WS_POPUP) return window->owner;
+  return nullptr;
+}
+
+}  // extern "C"
