@@ -1,0 +1,316 @@
+// LoadImageA for bitmaps: a bitmap resource of a module, or a .bmp file,
+// decoded by SDL2 into a bitmap of the file's own pixel format.
+//
+// Headers are checked here before SDL2 sees the bytes: a header claiming
+// more than the file holds, or a size beyond what the platform loads, is
+// refused before anything is allocated for its pixels.
+#include <windows.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gdi32/bitmaps.h"
+#include "gdi32/pixel_format.h"
+#include "kernel32/files.h"
+#include "kernel32/resources.h"
+
+namespace {
+
+using standin::gdi::DwordStride;
+
+constexpr int kMaxDimension = 32768;
+constexpr size_t kFileHeaderSize = 14;
+constexpr long kMaxFileSize = 1L << 30;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// What a checked header says about the pixels that follow it.
+struct BmpLayout {
+  int width = 0;
+  int height = 0;  // positive; rows run bottom-up in the file unless topDown
+  bool topDown = false;
+  int bitsPerPixel = 0;
+  bool is565 = false;  // 16-bit bit fields of 5-6-5
+  int colorCount = 0;  // entries of the colour table (indexed formats)
+  size_t pixelOffset = 0;
+};
+
+bool ValidDepth(int bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Checks a whole file image; a bfOffBits of 0 (or one that points into the
+// headers) stands for the pixels right after the colour table.
+std::optional<BmpLayout> CheckBmp(const uint8_t* data, size_t size) {
+  if (size < kFileHeaderSize + 12 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
+  const uint8_t* info = data + kFileHeaderSize;
+  const uint32_t infoSize = U32(info);
+  if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 &&
+      infoSize != 124)
+    return std::nullopt;
+  if (kFileHeaderSize + infoSize > size) return std::nullopt;
+
+  BmpLayout layout;
+  int64_t width, height;
+  uint16_t planes, bits;
+  uint32_t compression = BI_RGB, colorsUsed = 0;
+  if (infoSize == 12) {  // the OS/2 core header
+    width = U16(info + 4);
+    height = U16(info + 6);
+    planes = U16(info + 8);
+    bits = U16(info + 10);
+  } else {
+    width = static_cast<int32_t>(U32(info + 4));
+    height = static_cast<int32_t>(U32(info + 8));
+    planes = U16(info + 12);
+    bits = U16(info + 14);
+    compression = U32(info + 16);
+    colorsUsed = U32(info + 32);
+  }
+  if (width <= 0 || width > kMaxDimension || height == 0 || height < -kMaxDimension ||
+      height > kMaxDimension || planes != 1 || !ValidDepth(bits))
+    return std::nullopt;
+  // Compressed pixels are not read: the program's bitmaps have none.
+  const bool bitfields = compression == BI_BITFIELDS && (bits == 16 || bits == 32);
+  if (compression != BI_RGB && !bitfields) return std::nullopt;
+
+  size_t tableOffset = kFileHeaderSize + infoSize;
+  if (bitfields) {
+    const uint8_t* masks = info + 40;
+    if (infoSize == 40) tableOffset += 12;
+    if (tableOffset > size) return std::nullopt;
+    uint32_t red = U32(masks), green = U32(masks + 4), blue = U32(masks + 8);
+    if (bits == 16) {
+      layout.is565 = red == 0xF800 && green == 0x07E0 && blue == 0x001F;
+      if (!layout.is565 && !(red == 0x7C00 && green == 0x03E0 && blue == 0x001F))
+        return std::nullopt;
+    } else if (!(red == 0xFF0000 && green == 0x00FF00 && blue == 0x0000FF)) {
+      return std::nullopt;
+    }
+  }
+  if (bits <= 8) {
+    layout.colorCount = static_cast<int>(colorsUsed);
+    if (colorsUsed == 0 || colorsUsed > (1u << bits)) layout.colorCount = 1 << bits;
+    const size_t entry = infoSize == 12 ? 3 : 4;
+    if (tableOffset + entry * layout.colorCount > size) return std::nullopt;
+    tableOffset += entry * layout.colorCount;
+  }
+
+  layout.width = static_cast<int>(width);
+  layout.height = static_cast<int>(height < 0 ? -height : height);
+  layout.topDown = height < 0;
+  layout.bitsPerPixel = bits;
+  const uint32_t offBits = U32(data + 10);
+  layout.pixelOffset = offBits >= tableOffset ? offBits : tableOffset;
+  const size_t pixelBytes = DwordStride(layout.width, bits) * layout.height;
+  if (layout.pixelOffset > size || pixelBytes > size - layout.pixelOffset) return std::nullopt;
+  return layout;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const char* name) {
+  std::string path = standin::ResolveFileName(name);
+  if (path.empty()) return std::nullopt;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  std::optional<std::vector<uint8_t>> bytes;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long size = std::ftell(file);
+    if (size > 0 && size <= kMaxFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
+      bytes.emplace(static_cast<size_t>(size));
+      if (std::fread(bytes->data(), 1, bytes->size(), file) != bytes->size()) bytes.reset();
+    }
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+// A bitmap resource is a DIB without its file header: it gets one.
+std::optional<std::vector<uint8_t>> ReadResource(HINSTANCE module, LPCSTR name) {
+  standin::ResourceData resource = standin::FindModuleResource(module, RT_BITMAP, name);
+  if (!resource) return std::nullopt;
+  std::vector<uint8_t> bytes(kFileHeaderSize + resource.size, 0);
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  std::memcpy(&bytes[2], &size, 4);
+  std::memcpy(bytes.data() + kFileHeaderSize, resource.data, resource.size);
+  return bytes;  // bfOffBits 0: the pixels follow the colour table
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+uint32_t ReadSdlPixel(const SDL_Surface* s, int x, int y) {
+  const uint8_t* p =
+      static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  uint32_t value = 0;
+  for (int i = 0; i < s->format->BytesPerPixel; ++i)
+    value |= static_cast<uint32_t>(p[i]) << (8 * i);
+  return value;
+}
+
+// The header and colour table of a DIB in the file's own format.
+struct DibInfo {
+  BITMAPINFOHEADER header;
+  RGBQUAD colors[256];
+};
+
+std::optional<DibInfo> InfoFor(const BmpLayout& layout, const SDL_Surface* decoded) {
+  DibInfo info{};
+  BITMAPINFOHEADER& h = info.header;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biWidth = layout.width;
+  h.biHeight = layout.height;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(layout.bitsPerPixel);
+  h.biCompression = BI_RGB;
+  if (layout.bitsPerPixel <= 8) {
+    const SDL_Palette* palette = decoded->format->palette;
+    if (!palette) return std::nullopt;
+    h.biClrUsed = static_cast<DWORD>(layout.colorCount);
+    for (int i = 0; i < layout.colorCount && i < palette->ncolors; ++i)
+      info.colors[i] = RGBQUAD{palette->colors[i].b, palette->colors[i].g, palette->colors[i].r, 0};
+  } else if (layout.is565) {
+    h.biCompression = BI_BITFIELDS;
+    const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+    std::memcpy(info.colors, masks, sizeof masks);
+  }
+  return info;
+}
+
+// A new bottom-up DIB section, zeroed, with its pixels' view.
+HBITMAP NewDib(DibInfo info, int width, int height, standin::gdi::PixelView* view) {
+  info.header.biWidth = width;
+  info.header.biHeight = height;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                 &bits, nullptr, 0);
+  if (!dib) return nullptr;
+  const int bpp = info.header.biBitCount;
+  const auto stride = static_cast<ptrdiff_t>(DwordStride(width, bpp));
+  view->width = width;
+  view->height = height;
+  view->stride = -stride;
+  view->top = static_cast<uint8_t*>(bits) + (height - 1) * stride;
+  view->format = bpp <= 8 ? standin::gdi::IndexedFormat(bpp, nullptr)
+                 : bpp == 16
+                     ? (info.header.biCompression == BI_BITFIELDS ? standin::gdi::Rgb565Format()
+                                                                  : standin::gdi::Rgb555Format())
+                     : standin::gdi::Rgb888Format(bpp);
+  return dib;
+}
+
+// Copies the decoded pixels into a DIB of the same size.
+void Fill(const standin::gdi::PixelView& view, SDL_Surface* decoded) {
+  const int bpp = view.format.bitsPerPixel;
+  // Same layout in memory: rows are copied; otherwise pixel by pixel.
+  const Uint32 sdlFormat = decoded->format->format;
+  const bool sameBytes =
+      (bpp == 24 && sdlFormat == SDL_PIXELFORMAT_BGR24) ||
+      (bpp == 16 && sdlFormat == (view.format.greenMask == 0x07E0 ? SDL_PIXELFORMAT_RGB565
+                                                                  : SDL_PIXELFORMAT_RGB555));
+  SDL_LockSurface(decoded);
+  for (int y = 0; y < view.height; ++y) {
+    if (sameBytes) {
+      std::memcpy(view.Row(y), static_cast<const uint8_t*>(decoded->pixels) + y * decoded->pitch,
+                  static_cast<size_t>(view.width) * (bpp / 8));
+      continue;
+    }
+    for (int x = 0; x < view.width; ++x) {
+      uint32_t source = ReadSdlPixel(decoded, x, y);
+      uint32_t pixel = source;  // an index, for indexed formats
+      if (bpp > 8) {
+        Uint8 r, g, b;
+        SDL_GetRGB(source, decoded->format, &r, &g, &b);
+        pixel = standin::gdi::ColorToPixel(view.format, RGB(r, g, b));
+      }
+      standin::gdi::WritePixel(view, x, y, pixel);
+    }
+  }
+  SDL_UnlockSurface(decoded);
+}
+
+// Copies `from` (deleted afterwards) onto the whole of `to`, scaled as the
+// platform's LoadImageA scales: StretchBlt in HALFTONE mode (under Wine).
+HBITMAP CopyScaled(HBITMAP from, int fromWidth, int fromHeight, HBITMAP to, int width, int height) {
+  HDC source = CreateCompatibleDC(nullptr);
+  HDC target = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSource = SelectObject(source, from);
+  HGDIOBJ oldTarget = SelectObject(target, to);
+  SetStretchBltMode(target, HALFTONE);
+  BOOL done = StretchBlt(target, 0, 0, width, height, source, 0, 0, fromWidth, fromHeight, SRCCOPY);
+  SelectObject(source, oldSource);
+  SelectObject(target, oldTarget);
+  DeleteDC(source);
+  DeleteDC(target);
+  DeleteObject(from);
+  if (!done) {
+    DeleteObject(to);
+    return nullptr;
+  }
+  return to;
+}
+
+}  // namespace
+
+extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy,
+                                    UINT fuLoad) {
+  // Icons and cursors come through LoadIconA and LoadCursorA.
+  if (type != IMAGE_BITMAP || !name || cx < 0 || cy < 0) return nullptr;
+  std::optional<std::vector<uint8_t>> bytes;
+  if (fuLoad & LR_LOADFROMFILE) {
+    if (IS_INTRESOURCE(name)) return nullptr;
+    bytes = ReadWholeFile(name);
+  } else if (hInst) {
+    bytes = ReadResource(hInst, name);
+  }
+  if (!bytes) return nullptr;
+  std::optional<BmpLayout> layout = CheckBmp(bytes->data(), bytes->size());
+  if (!layout) return nullptr;
+  // SDL2 reads the pixels where bfOffBits says.
+  const uint32_t offset = static_cast<uint32_t>(layout->pixelOffset);
+  std::memcpy(bytes->data() + 10, &offset, 4);
+  SurfacePtr decoded(
+      SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
+  if (!decoded || decoded->w != layout->width || decoded->h != layout->height) return nullptr;
+  std::optional<DibInfo> info = InfoFor(*layout, decoded.get());
+  if (!info) return nullptr;
+  standin::gdi::PixelView view;
+  HBITMAP bitmap = NewDib(*info, layout->width, layout->height, &view);
+  if (!bitmap) return nullptr;
+  Fill(view, decoded.get());
+  decoded.reset();
+
+  const int width = cx ? cx : layout->width;
+  const int height = cy ? cy : layout->height;
+  if (width != layout->width || height != layout->height) {
+    HBITMAP scaled = NewDib(*info, width, height, &view);
+    if (!scaled) {
+      DeleteObject(bitmap);
+      return nullptr;
+    }
+    bitmap = CopyScaled(bitmap, layout->width, layout->height, scaled, width, height);
+    if (!bitmap) return nullptr;
+  }
+  if (!(fuLoad & LR_CREATEDIBSECTION)) {
+    // Without LR_CREATEDIBSECTION the platform converts to the screen's format.
+    HBITMAP device = standin::gdi::CreateScreenBitmap(width, height);
+    if (!device) {
+      DeleteObject(bitmap);
+      return nullptr;
+    }
+    bitmap = CopyScaled(bitmap, width, height, device, width, height);
+  }
+  return bitmap;
+}

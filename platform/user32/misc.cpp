@@ -1,0 +1,177 @@
+// SetRect and wsprintfA.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// wsprintfA writes at most this many characters, the terminating zero
+// included, as on the platform.
+constexpr size_t kLimit = 1024;
+
+struct Spec {
+  bool left = false;    // '-'
+  bool zero = false;    // '0'
+  bool prefix = false;  // '#': 0x before hexadecimal
+  int width = 0;
+  int precision = -1;
+  bool wide = false;  // 'l' with c and s, or C and S
+};
+
+void Pad(std::string& out, const std::string& body, const Spec& spec, size_t signLength = 0) {
+  size_t length = body.size();
+  size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+  if (length >= width) {
+    out += body;
+  } else if (spec.left) {
+    out += body;
+    out.append(width - length, ' ');
+  } else if (spec.zero) {
+    // Zeros go after a sign or a 0x.
+    out.append(body, 0, signLength);
+    out.append(width - length, '0');
+    out.append(body, signLength, std::string::npos);
+  } else {
+    out.append(width - length, ' ');
+    out += body;
+  }
+}
+
+std::string Digits(uint64_t value, unsigned base, bool upper, int precision) {
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string text;
+  do {
+    text.insert(text.begin(), digits[value % base]);
+    value /= base;
+  } while (value);
+  if (precision > 0 && text.size() < static_cast<size_t>(precision))
+    text.insert(0, static_cast<size_t>(precision) - text.size(), '0');
+  return text;
+}
+
+std::string WideToAnsi(const WCHAR* text, int precision) {
+  std::string out;
+  for (; text && *text && (precision < 0 || out.size() < static_cast<size_t>(precision)); ++text)
+    out.push_back(*text < 0x100 ? static_cast<char>(*text) : '?');
+  return out;
+}
+
+std::string Format(const char* format, va_list args) {
+  std::string out;
+  for (const char* p = format; *p && out.size() < kLimit; ++p) {
+    if (*p != '%') {
+      out.push_back(*p);
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      out.push_back('%');
+      continue;
+    }
+    Spec spec;
+    for (;; ++p) {
+      if (*p == '-')
+        spec.left = true;
+      else if (*p == '0')
+        spec.zero = true;
+      else if (*p == '#')
+        spec.prefix = true;
+      else
+        break;
+    }
+    for (; *p >= '0' && *p <= '9'; ++p) spec.width = spec.width * 10 + (*p - '0');
+    if (*p == '.') {
+      spec.precision = 0;
+      for (++p; *p >= '0' && *p <= '9'; ++p) spec.precision = spec.precision * 10 + (*p - '0');
+    }
+    // 'l' and 'h' name 32-bit numbers (the platform's long), wide or ANSI text.
+    if (*p == 'l') {
+      spec.wide = true;
+      ++p;
+    } else if (*p == 'h') {
+      ++p;
+    }
+    switch (*p) {
+      case 'd':
+      case 'i': {
+        int32_t value = va_arg(args, int32_t);
+        uint64_t magnitude = value < 0 ? uint64_t(-int64_t{value}) : uint64_t(value);
+        std::string body = Digits(magnitude, 10, false, spec.precision);
+        if (value < 0) body.insert(body.begin(), '-');
+        Pad(out, body, spec, value < 0 ? 1 : 0);
+        break;
+      }
+      case 'u':
+        Pad(out, Digits(va_arg(args, uint32_t), 10, false, spec.precision), spec);
+        break;
+      case 'x':
+      case 'X': {
+        std::string body = Digits(va_arg(args, uint32_t), 16, *p == 'X', spec.precision);
+        if (spec.prefix) body.insert(0, *p == 'X' ? "0X" : "0x");
+        Pad(out, body, spec, spec.prefix ? 2 : 0);
+        break;
+      }
+      case 'p': {
+        auto value = reinterpret_cast<uintptr_t>(va_arg(args, void*));
+        Pad(out, Digits(value, 16, true, static_cast<int>(2 * sizeof(void*))), spec);
+        break;
+      }
+      case 'c':
+      case 'C': {
+        int value = va_arg(args, int);
+        bool wide = spec.wide || *p == 'C';
+        char c = wide && (value & 0xFFFF) >= 0x100 ? '?' : static_cast<char>(value);
+        Pad(out, std::string(1, c), spec);
+        break;
+      }
+      case 's':
+      case 'S': {
+        std::string text;
+        if (spec.wide || *p == 'S') {
+          const auto* wide = va_arg(args, const WCHAR*);
+          text = wide ? WideToAnsi(wide, spec.precision) : "(null)";
+        } else {
+          const char* ansi = va_arg(args, const char*);
+          text = ansi ? ansi : "(null)";
+          if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
+            text.resize(static_cast<size_t>(spec.precision));
+        }
+        Pad(out, text, spec);
+        break;
+      }
+      case '\0':
+        --p;  // a lone % at the end
+        break;
+      default:
+        // Not a conversion: the character stands for itself.
+        out.push_back(*p);
+        break;
+    }
+  }
+  if (out.size() > kLimit - 1) out.resize(kLimit - 1);
+  return out;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) {
+  if (!lprc) return FALSE;
+  lprc->left = xLeft;
+  lprc->top = yTop;
+  lprc->right = xRight;
+  lprc->bottom = yBottom;
+  return TRUE;
+}
+
+extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
+  if (!buffer || !format) return 0;
+  va_list args;
+  va_start(args, format);
+  std::string text = Format(format, args);
+  va_end(args);
+  text.copy(buffer, text.size());
+  buffer[text.size()] = '\0';
+  return static_cast<int>(text.size());
+}
