@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "winmm_wave_files.h"
 
@@ -101,6 +102,37 @@ TEST_F(PlaySoundTest, NewSoundReplacesTheOnePlaying) {
   // was stopped, not resumed.
   EXPECT_TRUE(PlaySoundA(second.name(), nullptr, SND_FILENAME | SND_SYNC));
   EXPECT_FALSE(SoundPlaying());
+}
+
+struct SyncPlay {
+  std::string name;
+  BOOL result = FALSE;
+};
+
+DWORD WINAPI PlaySynchronously(LPVOID parameter) {
+  auto* play = static_cast<SyncPlay*>(parameter);
+  play->result = PlaySoundA(play->name.c_str(), nullptr, SND_FILENAME | SND_SYNC);
+  return 0;
+}
+
+TEST_F(PlaySoundTest, SynchronousSoundEndsEarlyWhenAnotherThreadStopsOrReplacesIt) {
+  TestFile longTone("long_tone.wav", winmm_test::ToneImage({1, 8000, 8, 10000}));
+  TestFile shortTone("short_tone.wav", winmm_test::ToneImage({1, 22050, 16, 40}));
+  for (const char* next : {static_cast<const char*>(nullptr), shortTone.name()}) {
+    SyncPlay play{longTone.name()};
+    HANDLE thread = CreateThread(nullptr, 0, PlaySynchronously, &play, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    Sleep(200);
+    PlaySoundA(next, nullptr, SND_FILENAME | SND_ASYNC);
+    // Far sooner than the ten seconds of the sound.
+    DWORD wait = WaitForSingleObject(thread, 5000);
+    EXPECT_EQ(wait, WAIT_OBJECT_0) << std::hex << wait << (next ? " replaced" : " stopped");
+    if (wait != WAIT_OBJECT_0) PlaySoundA(nullptr, nullptr, 0);
+    WaitForSingleObject(thread, INFINITE);
+    // It did play, until it was cut short.
+    EXPECT_TRUE(play.result) << (next ? "replaced" : "stopped");
+    CloseHandle(thread);
+  }
 }
 
 TEST_F(PlaySoundTest, LoopingSoundPlaysUntilStopped) {
