@@ -33,6 +33,6 @@ else()
   # Shared libraries found by dpkg-shlibdeps; the dialog's text needs a
   # face that fontconfig can give for a sans-serif family.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation2")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 endif()
 include(CPack)

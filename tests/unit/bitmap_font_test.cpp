@@ -111,7 +111,7 @@ TEST_F(BitmapFontTest, GlyphsOutsideTheTargetAreLeftOutAndTheRestDrawn) {
   ExpectGlyphAt(4, 30, 20, 26, 0xFF0000);
   char negative[] = "B";
   font.PrintText(target_, -10, -10, negative);
-  EXPECT_EQ(At(0, 0), 0xFF0000u) << "a glyph partly outside is not drawn at all";
+  EXPECT_EQ(At(0, 0), kGrey & 0xFFFFFF) << "a glyph partly outside is not drawn at all";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include <mmsystem.h>
+
 #include "ddraw_support.h"
 #include "shell_fixture.h"
 

@@ -43,10 +43,11 @@ std::vector<observe::Event> Blits() { return observe::EventsOf(observe::EventKin
 class PrintTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<TestGlyph> glyphs = ExampleGlyphs();
+    // Only the first record of a metrics file can describe white space.
+    std::vector<TestGlyph> glyphs = {{'\n', 3, 26, 0x405060}};
+    for (const TestGlyph& g : ExampleGlyphs()) glyphs.push_back(g);
     glyphs.push_back({'\x80', 7, 26, 0x102030});
-    glyphs.push_back({'\n', 3, 26, 0x405060});
-    rects_ = WriteTestFont("BaseFont", glyphs);
+    WriteTestFont("BaseFont", glyphs);
     target_ = directDraw_.CreateSurface(400, 300, 32);
     ASSERT_NE(target_, nullptr);
     font_ = std::make_unique<BitmapFont>(directDraw_.get(), nullptr, "BaseFont");
@@ -75,14 +76,18 @@ class PrintTextTest : public ::testing::Test {
 
   ScratchDirectory dir_;
   DirectDrawFixture directDraw_;
-  std::vector<RECT> rects_;
   IDirectDrawSurface* target_ = nullptr;
   std::unique_ptr<BitmapFont> font_;
 };
 
 TEST_F(PrintTextTest, WorkedExampleBlitsEachGlyphFromItsRectangleWithTheColourKey) {
+  // The example's font: no glyph for code 0, the blank or the line feed.
+  std::vector<RECT> rects = WriteTestFont("Example", ExampleGlyphs());
+  BitmapFont font(directDraw_.get(), nullptr, "Example");
+  font.typewriterMode = 0;
+  observe::Start();
   char text[] = "AB C\nD";
-  font_->PrintText(target_, 10, 10, text);
+  font.PrintText(target_, 10, 10, text);
   std::vector<observe::Event> blits = Blits();
   ASSERT_EQ(blits.size(), 4u);
   const struct {
@@ -93,11 +98,11 @@ TEST_F(PrintTextTest, WorkedExampleBlitsEachGlyphFromItsRectangleWithTheColourKe
     EXPECT_EQ(static_cast<LONG>(blits[i].x), want[i].x) << i;
     EXPECT_EQ(static_cast<LONG>(blits[i].y), want[i].y) << i;
     EXPECT_EQ(blits[i].flags, static_cast<DWORD>(DDBLTFAST_SRCCOLORKEY)) << i;
-    EXPECT_EQ(blits[i].source, font_->sheetSurface);
+    EXPECT_EQ(blits[i].source, font.sheetSurface);
     EXPECT_EQ(blits[i].target, target_);
-    EXPECT_EQ(blits[i].sourceRect.left, rects_[want[i].glyph].left) << i;
-    EXPECT_EQ(blits[i].sourceRect.right, rects_[want[i].glyph].right) << i;
-    EXPECT_EQ(blits[i].sourceRect.bottom, rects_[want[i].glyph].bottom) << i;
+    EXPECT_EQ(blits[i].sourceRect.left, rects[want[i].glyph].left) << i;
+    EXPECT_EQ(blits[i].sourceRect.right, rects[want[i].glyph].right) << i;
+    EXPECT_EQ(blits[i].sourceRect.bottom, rects[want[i].glyph].bottom) << i;
   }
 }
 
@@ -166,6 +171,7 @@ TEST_P(Typewriter, SoundsAndPausesPrecedeEachGlyph) {
   font_->soundName = "click.wav";
   font_->delayMs = c.delayMs;
   observe::Start();
+  // A, a blank, B, a line feed, an ignored byte, C.
   char text[] = "A B\n\x01" "C";
   font_->PrintText(target_, 0, 0, text);
   EXPECT_EQ(Requests(), c.requests) << c.what;
@@ -178,20 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        100,
                        {"sound TWSND.wav 0x20001", "sleep 100", "blit 4,0", "sound TWSND.wav 0x20001",
-                        "sleep 100", "sound TWENTERSND.wav 0x20000", "sound TWSND.wav 0x20001",
-                        "sleep 100", "blit 4,30"}},
+                        "sleep 100", "sound TWSND.wav 0x20001", "sleep 100", "blit 46,0",
+                        "sound TWENTERSND.wav 0x20000", "sound TWSND.wav 0x20001", "sleep 100",
+                        "blit 4,30"}},
         TypewriterCase{"custom sound: resource then file for glyphs, blanks silent, line feeds "
                        "silent and not paused",
                        1,
                        0,
                        {"sound click.wav 0x40005", "sound click.wav 0x20001", "sleep 0", "blit 4,0",
                         "sleep 0", "sound click.wav 0x40005", "sound click.wav 0x20001", "sleep 0",
-                        "blit 4,30"}},
+                        "blit 46,0", "sound click.wav 0x40005", "sound click.wav 0x20001",
+                        "sleep 0", "blit 4,30"}},
         TypewriterCase{"no sound, pauses all the same",
                        2,
                        7,
-                       {"sleep 7", "blit 4,0", "sleep 7", "sleep 7", "blit 4,30"}},
-        TypewriterCase{"below -1 no pause", 2, -2, {"blit 4,0", "blit 4,30"}}));
+                       {"sleep 7", "blit 4,0", "sleep 7", "sleep 7", "blit 46,0", "sleep 7", "blit 4,30"}},
+        TypewriterCase{"below -1 no pause", 2, -2, {"blit 4,0", "blit 46,0", "blit 4,30"}}));
 
 TEST_F(PrintTextTest, RandomPausesFollowTheUnseededGenerator) {
   std::srand(1);  // the generator's state at program start

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -55,30 +56,41 @@ struct CloseCase {
   std::function<void(HWND dialog)> close;
 };
 
-TEST(TextDialog, EveryWayOfClosingKeepsTheEditedText) {
-  const CloseCase cases[] = {
-      {"OK", [](HWND d) { PostMessageA(d, WM_COMMAND, IDOK, 0); }},
-      {"Cancel", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }},
-      {"a click of OK", [](HWND d) { SendMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0); }},
-      {"a click of Cancel", [](HWND d) { SendMessageA(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }},
-      {"the close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-  };
-  for (const CloseCase& c : cases) {
-    std::string text = RunDialog("me@example.com", [&](HWND dialog, HWND edit) {
-      // Select all, then type over it.
-      SendMessageA(edit, EM_SETSEL, 0, -1);
-      Type(edit, "new text");
-      c.close(dialog);
-    });
-    EXPECT_EQ(text, "NEW TEXT") << c.what;
-  }
+class ClosingTheDialog : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(ClosingTheDialog, KeepsTheEditedText) {
+  const CloseCase& c = GetParam();
+  std::string text = RunDialog("me@example.com", [&](HWND dialog, HWND edit) {
+    // Select all, then type over it.
+    PostMessageA(edit, EM_SETSEL, 0, -1);
+    Type(edit, "new text");
+    c.close(dialog);
+  });
+  EXPECT_EQ(text, "NEW TEXT") << c.what;
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, ClosingTheDialog,
+    ::testing::Values(
+        CloseCase{"OK", [](HWND d) { PostMessageA(d, WM_COMMAND, IDOK, 0); }},
+        CloseCase{"Cancel", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }},
+        CloseCase{"a click of OK", [](HWND d) { PostMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0); }},
+        CloseCase{"a click of Cancel",
+                  [](HWND d) { PostMessageA(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }},
+        CloseCase{"the close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
+
 TEST(TextDialog, OkWithoutEditingKeepsWhatTheBoxShowed) {
+  // The box shows its text in capitals, and the buffer receives it so.
   EXPECT_EQ(RunDialog("me@example.com", [](HWND dialog, HWND) {
               PostMessageA(dialog, WM_COMMAND, IDOK, 0);
             }),
-            "me@example.com");
+            "ME@EXAMPLE.COM");
 }
 
 TEST(TextDialog, ReturnInTheBoxIsACarriageReturnAndALineFeed) {
