@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 
 #include "ddraw_support.h"
+#include "param_name.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const observe::Event& e, int&) {
                      return e.kind == EventKind::kSound && e.soundName == "TWENTERSND.wav";
                    },
-                   true}));
+                   true}),
+    testing_support::CaseName());
 
 TEST_F(ShellTest, WithoutExclusiveModeTheScriptDrawsNothingAndCallsNothingMissing) {
   // No window for exclusive mode: the flip chain cannot be made.

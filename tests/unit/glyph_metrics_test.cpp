@@ -4,6 +4,7 @@
 #include <string>
 
 #include "font/GlyphMetrics.h"
+#include "param_name.h"
 #include "test_files.h"
 
 namespace {
@@ -86,7 +87,8 @@ const ReadCase kCases[] = {
      {{'A', {1, 2, 3, 4}}, {'C', {1, 2, 3, -2147483647 - 1}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Records, ReadGlyphMetricsTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Records, ReadGlyphMetricsTest, ::testing::ValuesIn(kCases),
+    testing_support::CaseName());
 
 TEST(ReadGlyphMetrics, MissingFileLeavesTheTableEmpty) {
   ScratchDirectory dir;

@@ -8,6 +8,7 @@
 
 #include "font_fixture.h"
 #include "observe.h"
+#include "param_name.h"
 
 namespace {
 
@@ -140,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"14,10",  "35,10",  "56,10",  "77,10",  "98,10",  "119,10", "140,10",
                     "161,10", "182,10", "203,10", "224,10", "245,10", "266,10", "287,10",
                     "308,10", "329,10", "350,10", "371,10", "392,10", "413,10", "434,10",
-                    "455,10", "476,10", "497,10", "518,10", "17,40"}}));
+                    "455,10", "476,10", "497,10", "518,10", "17,40"}}),
+    testing_support::CaseName());
 
 TEST_F(PrintTextTest, WithoutAGlyphForALineFeedMovesDownByFourOnly) {
   WriteFile("NoA.txt", "B 0 0 18 26\n");
@@ -199,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        7,
                        {"sleep 7", "blit 4,0", "sleep 7", "sleep 7", "blit 46,0", "sleep 7", "blit 4,30"}},
-        TypewriterCase{"below -1 no pause", 2, -2, {"blit 4,0", "blit 46,0", "blit 4,30"}}));
+        TypewriterCase{"below -1 no pause", 2, -2, {"blit 4,0", "blit 46,0", "blit 4,30"}}),
+    testing_support::CaseName());
 
 TEST_F(PrintTextTest, RandomPausesFollowTheUnseededGenerator) {
   std::srand(1);  // the generator's state at program start
