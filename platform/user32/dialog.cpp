@@ -67,10 +67,17 @@ bool CreateControls(HINSTANCE instance, HWND hwnd, const DialogTemplate& dialog,
   for (const DialogItemTemplate& item : dialog.items) {
     Place place = ToPixels(state, item.x, item.y, item.cx, item.cy);
     std::string text = item.textIsNumber ? "#" + std::to_string(item.textNumber) : item.text;
+    // As the platform's dialog manager does: a bordered control gets the
+    // sunken 3D edge instead, and no control tells the dialog of its birth.
+    DWORD style = item.style | WS_CHILD;
+    DWORD exStyle = item.exStyle | WS_EX_NOPARENTNOTIFY;
+    if (style & WS_BORDER) {
+      style &= ~WS_BORDER;
+      exStyle |= WS_EX_CLIENTEDGE;
+    }
     HWND control = CreateWindowExA(
-        item.exStyle, item.className.c_str(), text.c_str(), item.style | WS_CHILD, place.x, place.y,
-        place.width, place.height, hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
-        instance,
+        exStyle, item.className.c_str(), text.c_str(), style, place.x, place.y, place.width,
+        place.height, hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
         item.creationData.empty() ? nullptr : const_cast<uint8_t*>(item.creationData.data()));
     if (!control) return false;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);

@@ -6,8 +6,9 @@
 namespace standin::user32 {
 
 void DrawMenuBar(SDL_Surface* target, const Menu& menu, int height) {
+  // The classic light grey bar (Wine paints it white, its COLOR_MENU).
   SDL_Rect bar{0, 0, target->w, height};
-  FillArea(target, bar, GetSysColor(COLOR_MENU));
+  FillArea(target, bar, GetSysColor(COLOR_BTNFACE));
   TTF_Font* face = text::OpenFace("MS Sans Serif", 8);
   if (!face) return;
   COLORREF textColor = GetSysColor(COLOR_MENUTEXT);

@@ -3,33 +3,30 @@
 namespace standin::user32 {
 namespace {
 
-// The classic scheme, as Wine's defaults have it.
+// The scheme of Wine's defaults, so that both builds look alike.
 COLORREF ColorOf(int index) {
   switch (index) {
     case COLOR_WINDOW:
+    case COLOR_MENU:
+    case COLOR_HIGHLIGHTTEXT:
+    case COLOR_BTNHIGHLIGHT:
       return RGB(255, 255, 255);
     case COLOR_WINDOWTEXT:
     case COLOR_MENUTEXT:
     case COLOR_BTNTEXT:
       return RGB(0, 0, 0);
-    case COLOR_MENU:
-    case COLOR_BTNFACE:
-      return RGB(240, 240, 240);
     case COLOR_HIGHLIGHT:
-      return RGB(0, 120, 215);
-    case COLOR_HIGHLIGHTTEXT:
-    case COLOR_BTNHIGHLIGHT:
-      return RGB(255, 255, 255);
+      return RGB(48, 150, 250);
     case COLOR_BTNSHADOW:
-      return RGB(160, 160, 160);
     case COLOR_GRAYTEXT:
-      return RGB(109, 109, 109);
+      return RGB(166, 166, 166);
     case COLOR_3DDKSHADOW:
-      return RGB(105, 105, 105);
+      return RGB(106, 106, 106);
     case COLOR_3DLIGHT:
       return RGB(227, 227, 227);
+    case COLOR_BTNFACE:
     default:
-      return RGB(240, 240, 240);
+      return RGB(245, 245, 245);
   }
 }
 

@@ -203,8 +203,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
       Guard guard(Lock());
       window->sizeSent = true;
     }
-    CallProc(hWndParent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id),
-             reinterpret_cast<LPARAM>(hwnd));
+    if (!(dwExStyle & WS_EX_NOPARENTNOTIFY))
+      CallProc(hWndParent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id),
+               reinterpret_cast<LPARAM>(hwnd));
   }
   if (dwStyle & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
   return Find(hwnd) ? hwnd : nullptr;
@@ -532,7 +533,7 @@ HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
   if (!window) return nullptr;
   for (HWND child : window->children) {
     auto control = FindLocked(child);
-    if (control && static_cast<WORD>(control->id) == static_cast<WORD>(nIDDlgItem)) return child;
+    if (control && static_cast<UINT>(control->id) == static_cast<UINT>(nIDDlgItem)) return child;
   }
   guard.unlock();
   SetLastError(1421);  // ERROR_CONTROL_ID_NOT_FOUND

@@ -117,10 +117,23 @@ TEST(User32Dialog, IsBuiltFromItsTemplateInDialogUnits) {
       EXPECT_EQ(placed.right - placed.left, size.right) << c.id;
       EXPECT_EQ(placed.bottom - placed.top, size.bottom) << c.id;
     }
-    LONG editStyle = GetWindowLongA(GetDlgItem(dialog, IDC_TEXT), GWL_STYLE);
+    HWND edit = GetDlgItem(dialog, IDC_TEXT);
+    LONG editStyle = GetWindowLongA(edit, GWL_STYLE);
     EXPECT_EQ(editStyle & (ES_MULTILINE | ES_UPPERCASE | ES_WANTRETURN | WS_TABSTOP),
               ES_MULTILINE | ES_UPPERCASE | ES_WANTRETURN | WS_TABSTOP)
         << std::hex << editStyle;
+    // The dialog manager turns the template's border into the sunken edge.
+    EXPECT_EQ(editStyle & WS_BORDER, 0) << std::hex << editStyle;
+    LONG editExStyle = GetWindowLongA(edit, GWL_EXSTYLE);
+    EXPECT_NE(editExStyle & WS_EX_CLIENTEDGE, 0) << std::hex << editExStyle;
+    RECT editWindow, editClient;
+    GetWindowRect(edit, &editWindow);
+    GetClientRect(edit, &editClient);
+    EXPECT_EQ(editClient.right, editWindow.right - editWindow.left - 4);
+    EXPECT_EQ(editClient.bottom, editWindow.bottom - editWindow.top - 4);
+    // The prompt's number is 0xFFFF, which the int -1 does not name.
+    EXPECT_NE(GetDlgItem(dialog, 0xFFFF), nullptr);
+    EXPECT_EQ(GetDlgItem(dialog, IDC_STATIC), nullptr);
     EndDialog(dialog, 42);
   });
   EXPECT_EQ(RunDialog(&script, 0x1234), 42);
