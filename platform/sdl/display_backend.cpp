@@ -122,7 +122,9 @@ void LeaveOnOwnerThread(HWND hwnd) {
 DesktopMode CurrentDesktopMode() {
   DesktopMode mode{640, 480, 32};
   if (observe::internal::TestDesktopMode(mode.width, mode.height, mode.bitsPerPixel)) return mode;
-  if (sdl::HeadlessDriver() || !sdl::VideoReady()) return mode;
+  // Started first: without a display SDL may fall back on a driver of no
+  // screen, whose made-up desktop is not the one to report.
+  if (!sdl::VideoReady() || sdl::HeadlessDriver()) return mode;
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     mode.width = desktop.w;
