@@ -42,7 +42,27 @@ cross_check() {
   echo "$verdict cross $name" | tee "$ART/result"
 }
 
+# cross_dialog_size: both dialogs of about the same size on the screen.
+cross_dialog_size() {
+  ART=$ROOT/cross/dialog_size
+  rm -rf "$ART"
+  mkdir -p "$ART"
+  FAILURES=0
+  local nx ny nw nh wx wy ww wh
+  if read -r nx ny nw nh <"$ROOT/native/dialog/dialog-frame" &&
+    read -r wx wy ww wh <"$ROOT/windows/dialog/dialog-frame"; then
+    log "dialog with its frame: native ${nw}x${nh} at ($nx, $ny), Windows ${ww}x${wh} at ($wx, $wy)"
+    check "both dialogs within 8 pixels of each other in width and height" \
+      test $(((nw - ww) * (nw - ww) <= 64 && (nh - wh) * (nh - wh) <= 64)) = 1
+  else
+    fail "dialog-frame missing for a build"
+  fi
+  if [ "$FAILURES" -eq 0 ]; then verdict=PASS; else verdict=FAIL; fi
+  echo "$verdict cross dialog_size" | tee "$ART/result"
+}
+
 cross_check final_screen final_screen final
+cross_dialog_size
 for s in dialog dialog_cancel dialog_escape dialog_close_box dialog_full_box; do
   cross_check "$s" "$s" flipped --only user
 done

@@ -182,6 +182,7 @@ scenario_dialog() {
   local fx fy fw fh box
   read -r fx fy fw fh < <(window_frame "$DLG")
   log "dialog with its frame: ${fw}x${fh} at ($fx, $fy)"
+  echo "$fx $fy $fw $fh" >"$ART/dialog-frame"
   convert "$ART/dialog-open.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$ART/dialog-look.png"
   check "the dialog is at the top-left corner" test "$fx" -le 10 -a "$fy" -le 10
   check "the dialog is roughly 280 x 165 with its frame" \
@@ -289,16 +290,27 @@ scenario_final_screen() {
   end_by "Escape after the banner" Escape
 }
 
+# As soon as the main window shows, before the display thread has had time to
+# take the screen (the log tells whether the window was still small).
 scenario_escape_before_display() {
   e2e_setup
   open_dialog || return
-  local closed
+  local closed size pressed
   key Escape
   closed=$(now_ms)
-  main_window || return
-  log "main window $(window_geometry "$MAIN" | awk '{print $3 "x" $4}') when Escape is pressed," \
-    "$(($(now_ms) - closed)) ms after the dialog closed"
-  end_by "Escape right after the dialog" Escape
+  MAIN=$(wait_window "$MAIN_NAME" 10) || {
+    fail "the main window did not show up"
+    return
+  }
+  size=$(window_geometry "$MAIN" | awk '{print $3 "x" $4}')
+  pressed=$(now_ms)
+  xdotool windowfocus --sync "$MAIN" key Escape 2>>"$ART/xdotool.log"
+  log "Escape $((pressed - closed)) ms after the dialog closed; the main window was $size"
+  if app_wait_exit "$EXIT_BOUND_MS"; then
+    log "ended $((APP_ENDED - pressed)) ms after Escape right after the dialog"
+    echo "$((APP_ENDED - pressed))" >"$ART/exit-ms"
+  fi
+  check_clean_exit
 }
 
 scenario_escape_during_pause() {
