@@ -113,10 +113,27 @@ e2e_setup() {
   fi
 }
 
-# app_start [VAR=value...]: starts the program from the folder of its assets.
+build_dir() { if [ "$E2E_BUILD" = windows ]; then echo "$E2E_WINDOWS_DIR"; else echo "$E2E_NATIVE_DIR"; fi; }
+
+# own_run_folder: the program is run from a folder of this run's own, its
+# program linked from the build and its assets copied, so that a scenario may
+# change, break or remove them.
+own_run_folder() {
+  local from
+  from=$(build_dir)
+  APP_DIR=$ART/run
+  mkdir -p "$APP_DIR"
+  local program
+  for program in quorbel Quorbel.exe; do
+    [ -e "$from/$program" ] && ln -sf "$from/$program" "$APP_DIR/$program"
+  done
+  cp "$from"/BaseFont.bmp "$from"/BaseFont.txt "$from"/TWSND.wav "$from"/TWENTERSND.wav "$APP_DIR/"
+}
+
+# app_start [VAR=value...]: starts the program from the folder of its assets
+# (APP_DIR if set, else the build's).
 app_start() {
-  local dir
-  if [ "$E2E_BUILD" = windows ]; then dir=$E2E_WINDOWS_DIR; else dir=$E2E_NATIVE_DIR; fi
+  local dir=${APP_DIR:-$(build_dir)}
   APP_ASSETS=$dir
   (
     cd "$dir" || exit 99
