@@ -10,6 +10,9 @@ TEST(Kernel32Module, NullNameIsTheProgramsOwnModule) {
   EXPECT_NE(self, nullptr);
   EXPECT_EQ(GetModuleHandleA(nullptr), self);
   EXPECT_NE(GetModuleHandleA("kernel32.dll"), self);
+  // By its file name too: this test program's.
+  for (const char* name : {"platform_tests.exe", "PLATFORM_TESTS.EXE"})
+    EXPECT_EQ(GetModuleHandleA(name), self) << name;
 }
 
 TEST(Kernel32Module, LoadedModuleIsFoundByItsNameInAnyCaseWithOrWithoutExtension) {
