@@ -86,12 +86,16 @@ std::string Format(const char* format, va_list args) {
       spec.precision = 0;
       for (++p; *p >= '0' && *p <= '9'; ++p) spec.precision = spec.precision * 10 + (*p - '0');
     }
-    // 'l' and 'h' name 32-bit numbers (the platform's long), wide or ANSI text.
+    // 'l' and 'h' name 32-bit numbers (the platform's long), wide or ANSI
+    // text; 'I' with its size is read and passed over.
     if (*p == 'l') {
       spec.wide = true;
       ++p;
     } else if (*p == 'h') {
       ++p;
+    } else if (*p == 'I') {
+      ++p;
+      if ((p[0] == '6' && p[1] == '4') || (p[0] == '3' && p[1] == '2')) p += 2;
     }
     switch (*p) {
       case 'd':
@@ -131,11 +135,12 @@ std::string Format(const char* format, va_list args) {
         std::string text;
         if (spec.wide || *p == 'S') {
           const auto* wide = va_arg(args, const WCHAR*);
-          text = wide ? WideToAnsi(wide, spec.precision) : "(null)";
+          text = wide ? WideToAnsi(wide, spec.precision > 0 ? spec.precision : -1) : "(null)";
         } else {
           const char* ansi = va_arg(args, const char*);
           text = ansi ? ansi : "(null)";
-          if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
+          // A precision of 0 sets no limit, as on the platform.
+          if (spec.precision > 0 && text.size() > static_cast<size_t>(spec.precision))
             text.resize(static_cast<size_t>(spec.precision));
         }
         Pad(out, text, spec);
@@ -150,7 +155,6 @@ std::string Format(const char* format, va_list args) {
         break;
     }
   }
-  if (out.size() > kLimit - 1) out.resize(kLimit - 1);
   return out;
 }
 
@@ -171,7 +175,10 @@ extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
   va_start(args, format);
   std::string text = Format(format, args);
   va_end(args);
+  // A text cut at the limit counts as the limit, as on the platform.
+  const bool cut = text.size() > kLimit - 1;
+  if (cut) text.resize(kLimit - 1);
   text.copy(buffer, text.size());
   buffer[text.size()] = '\0';
-  return static_cast<int>(text.size());
+  return cut ? static_cast<int>(kLimit) : static_cast<int>(text.size());
 }

@@ -43,6 +43,8 @@ TEST(Wsprintf, Conversions) {
   EXPECT_EQ(Format("%s and %c", "text", 'Q'), "text and Q");
   EXPECT_EQ(Format("100%%"), "100%");
   EXPECT_EQ(Format("%s", static_cast<const char*>(nullptr)), "(null)");
+  // Anything else after % stands for itself.
+  EXPECT_EQ(Format("%y|%+d", 5), "y|+d");
 }
 
 TEST(Wsprintf, FlagsWidthAndPrecision) {
@@ -59,6 +61,7 @@ TEST(Wsprintf, FlagsWidthAndPrecision) {
   EXPECT_EQ(Format("[%-6s]", "ab"), "[ab    ]");
   EXPECT_EQ(Format("[%.3s]", "abcdef"), "[abc]");
   EXPECT_EQ(Format("[%3c]", 'x'), "[  x]");
+  EXPECT_EQ(Format("[%.0s]", "abc"), "[abc]") << "precision 0 sets no limit";
 }
 
 TEST(Wsprintf, WritesAtMost1024CharactersWithTheZero) {
@@ -66,7 +69,7 @@ TEST(Wsprintf, WritesAtMost1024CharactersWithTheZero) {
   char buffer[1100];
   std::memset(buffer, 'Z', sizeof buffer);
   int n = wsprintfA(buffer, "%s", long_text.c_str());
-  EXPECT_EQ(n, 1023);
+  EXPECT_EQ(n, 1024) << "a text cut short counts as the limit";
   EXPECT_EQ(buffer[1023], '\0');
   EXPECT_EQ(buffer[1024], 'Z') << "nothing written past the limit";
   EXPECT_EQ(std::string(buffer), std::string(1023, 'a'));
