@@ -79,7 +79,6 @@ void PumpEvents() {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         HWND hwnd = KeyboardWindow(e.key.windowID);
-        if (!hwnd) break;
         bool down = e.type == SDL_KEYDOWN;
         std::string text;
         // The text a key typed follows its press.

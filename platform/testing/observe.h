@@ -72,6 +72,18 @@ void KeepZombies(bool on);
 // The desktop that the headless display reports: size and bits per pixel.
 void SetDesktopMode(int width, int height, int bitsPerPixel);
 
+// What top-level window `window` shows: its pixels, 0x00RRGGBB row by row,
+// from its SDL window, or the picture composed for it where it has none.
+// Taken on the window's own thread, so call it from the window's thread or
+// while that thread waits for messages. Empty when the window is gone.
+struct WindowPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+WindowPicture CaptureWindow(HWND window);
+
 // The sound service's decoded length of a file, for tests of timing; 0 when
 // it cannot be decoded.
 uint32_t SoundLengthMs(const char* fileName);

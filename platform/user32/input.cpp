@@ -63,26 +63,13 @@ POINT& CursorLocked() { return Mouse().cursor; }
 
 void KeyEvent(HWND top, UINT vk, bool down, bool repeat, bool extended, bool altHeld,
               std::string text) {
-  HWND target;
-  bool system;
-  {
-    Guard guard(Lock());
-    auto window = FindLocked(top);
-    if (!window) return;
-    auto& queue = *window->queue;
-    target = queue.focus;
-    // Without a focus window, keys go to the active window as system keys.
-    system = !target || altHeld || vk == VK_F10;
-    if (!target) target = queue.active ? queue.active : top;
-  }
   DWORD lParam = 1;
   if (extended) lParam |= 1u << 24;
   if (altHeld) lParam |= 1u << 29;
   if (repeat || !down) lParam |= 1u << 30;
   if (!down) lParam |= 1u << 31;
-  UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  PostHardware(target, message, vk, static_cast<LPARAM>(lParam),
-               down ? std::move(text) : std::string());
+  PostKey(top, vk, down, static_cast<LPARAM>(lParam), altHeld,
+          down ? std::move(text) : std::string());
 }
 
 void MouseButtonEvent(HWND top, int x, int y, bool down) {
@@ -123,7 +110,9 @@ void MouseMoveEvent(HWND top, int x, int y) {
     PostHardware(target, WM_MOUSEMOVE, button ? MK_LBUTTON : 0, MAKELPARAM(client.x, client.y));
 }
 
-void CloseEvent(HWND top) { PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
+// The close box is input like any other click: its Close comes in turn with
+// the keys and clicks before it.
+void CloseEvent(HWND top) { PostHardware(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 void ExposeEvent(HWND top) {
   bool exclusive;

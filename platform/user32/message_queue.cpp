@@ -85,6 +85,20 @@ bool MatchesLocked(const MSG& msg, HWND filter, UINT first, UINT last) {
   return msg.message >= first && msg.message <= last;
 }
 
+// A key goes to the focus window; without one, to the active window as a
+// system key, as do keys pressed with Alt, and F10.
+void AimKeyLocked(ThreadQueue& queue, QueuedMessage& queued) {
+  if (!queued.keyboard) return;
+  MSG& msg = queued.msg;
+  HWND target = queue.focus && FindLocked(queue.focus) ? queue.focus : nullptr;
+  bool system = !target || queued.altHeld || msg.wParam == VK_F10;
+  if (!target && queue.active && FindLocked(queue.active)) target = queue.active;
+  if (target) msg.hwnd = target;
+  bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  msg.message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  queued.keyboard = false;
+}
+
 void UpdateKeyStateLocked(ThreadQueue& queue, const QueuedMessage& queued) {
   const MSG& msg = queued.msg;
   BYTE vk = static_cast<BYTE>(msg.wParam);
@@ -158,11 +172,11 @@ bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::string text) {
+void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Guard guard(Lock());
   auto window = FindLocked(hwnd);
   if (!window) return;
-  auto& posted = window->queue->posted;
+  auto& posted = window->queue->input;
   // Mouse moves are merged, as the platform does, so a busy mouse cannot
   // flood the queue.
   if (message == WM_MOUSEMOVE && !posted.empty() && posted.back().hardware &&
@@ -173,9 +187,24 @@ void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::st
   }
   QueuedMessage queued = MakeMessageLocked(hwnd, message, wParam, lParam);
   queued.hardware = true;
-  queued.text = std::move(text);
   posted.push_back(std::move(queued));
   window->queue->wake.notify_all();
+}
+
+void PostKey(HWND top, UINT vk, bool down, LPARAM lParam, bool altHeld, std::string text) {
+  Guard guard(Lock());
+  auto window = FindLocked(top);
+  // A key for a window that has gone still counts for the keyboard's state
+  // (the release of a key that closed it, say): it goes to the SDL thread.
+  std::shared_ptr<ThreadQueue> queue = window ? window->queue : SdlQueueLocked().lock();
+  if (!queue) return;
+  QueuedMessage queued = MakeMessageLocked(top, down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
+  queued.hardware = true;
+  queued.keyboard = true;
+  queued.altHeld = altHeld;
+  queued.text = std::move(text);
+  queue->input.push_back(std::move(queued));
+  queue->wake.notify_all();
 }
 
 bool RunOnWindowThread(HWND hwnd, std::function<LRESULT()> work, LRESULT* result) {
@@ -244,6 +273,12 @@ void FailTasksForLocked(HWND hwnd) {
   }
 }
 
+bool HasPendingSentWork() {
+  auto queue = CurrentQueue();
+  Guard guard(Lock());
+  return !queue->sent.empty();
+}
+
 void WakeSdlThread() {
   Guard guard(Lock());
   if (auto queue = SdlQueueLocked().lock()) queue->wake.notify_all();
@@ -271,19 +306,33 @@ Taken TakeLocked(ThreadQueue& queue, Guard& guard, MSG* out, HWND filter, UINT f
     }
     break;
   }
-  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-    if (!MatchesLocked(it->msg, filter, first, last)) continue;
-    *out = it->msg;
-    if (!remove) return Taken::kMessage;
-    QueuedMessage queued = std::move(*it);
-    queue.posted.erase(it);
-    if (queued.hardware) {
-      UpdateKeyStateLocked(queue, queued);
-      guard.unlock();
-      MouseActivate(queued.msg);
-      guard.lock();
+  for (auto* messages : {&queue.posted, &queue.input}) {
+    for (auto it = messages->begin(); it != messages->end();) {
+      if (it->keyboard) {
+        AimKeyLocked(queue, *it);
+        if (!FindLocked(it->msg.hwnd)) {
+          // No window to take it: only the keyboard's state changes.
+          UpdateKeyStateLocked(queue, *it);
+          it = messages->erase(it);
+          continue;
+        }
+      }
+      if (!MatchesLocked(it->msg, filter, first, last)) {
+        ++it;
+        continue;
+      }
+      *out = it->msg;
+      if (!remove) return Taken::kMessage;
+      QueuedMessage queued = std::move(*it);
+      messages->erase(it);
+      if (queued.hardware) {
+        UpdateKeyStateLocked(queue, queued);
+        guard.unlock();
+        MouseActivate(queued.msg);
+        guard.lock();
+      }
+      return Taken::kMessage;
     }
-    return Taken::kMessage;
   }
   if (queue.quitPosted) {
     *out = MSG{};
@@ -324,7 +373,9 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
     ComposeDirtyWindows(queue);
     int presentInMs = queue->sdlThread ? display::PresentScreenIfDue() : -1;
     guard.lock();
-    if (!queue->sent.empty() || !queue->posted.empty() || queue->quitPosted) continue;
+    if (!queue->sent.empty() || !queue->posted.empty() || !queue->input.empty() ||
+        queue->quitPosted)
+      continue;
     if (queue->sdlThread && sdl::VideoStarted()) {
       int waitMs = presentInMs >= 0 ? std::min(presentInMs, 10) : 10;
       queue->wake.wait_for(guard, std::chrono::milliseconds(waitMs));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "user32/sent_work.h"
 #include "user32/window_table.h"
 
 namespace standin::user32 {
@@ -20,8 +21,13 @@ namespace standin::user32 {
 // Appends a message to the queue of the thread that owns `hwnd` (the calling
 // thread's queue for a null `hwnd`). False when the window does not exist.
 bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Appends a keyboard or mouse message; `text` is what a key typed.
-void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::string text = {});
+// Appends a mouse message (or the close box's) to the input of the thread
+// that owns `hwnd`.
+void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Appends a key to the input of the thread that owns top-level window `top`;
+// `down` for a press. It goes to the focus window of the moment it is taken.
+// `text` is what it typed.
+void PostKey(HWND top, UINT vk, bool down, LPARAM lParam, bool altHeld, std::string text);
 
 // Carries `work` out on the thread that owns `hwnd` and waits for it,
 // running work sent to the calling thread meanwhile. On the owner thread it

@@ -65,11 +65,13 @@ void FreeWindow(HWND hwnd) {
       MarkDirtyLocked(parent->handle);
     }
     FailTasksForLocked(hwnd);
-    // Its messages go with it.
-    auto& posted = window->queue->posted;
-    posted.erase(std::remove_if(posted.begin(), posted.end(),
-                                [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
-                 posted.end());
+    // Its messages go with it; keys not yet taken are the thread's.
+    for (auto* messages : {&window->queue->posted, &window->queue->input})
+      messages->erase(std::remove_if(messages->begin(), messages->end(),
+                                     [hwnd](const QueuedMessage& m) {
+                                       return m.msg.hwnd == hwnd && !m.keyboard;
+                                     }),
+                      messages->end());
     RemoveWindowLocked(hwnd);
     canvas = window->canvas;
     native = window->native;

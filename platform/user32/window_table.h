@@ -84,6 +84,10 @@ struct Window {
 struct QueuedMessage {
   MSG msg{};
   bool hardware = false;
+  // A key: it goes to the window that has the focus when it is taken out of
+  // the queue, as on the platform, so that a click before it moves it along.
+  bool keyboard = false;
+  bool altHeld = false;
   std::string text;  // the characters the key produced, as the desktop typed them
 };
 
@@ -99,7 +103,10 @@ struct SentTask {
 
 struct ThreadQueue {
   std::condition_variable wake;
+  // Posted messages come before the keyboard's and the mouse's, as on the
+  // platform: the characters a key press posts come before the next key.
   std::deque<QueuedMessage> posted;
+  std::deque<QueuedMessage> input;
   std::deque<std::shared_ptr<SentTask>> sent;
   bool quitPosted = false;
   int quitCode = 0;

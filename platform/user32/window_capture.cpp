@@ -1,0 +1,43 @@
+// The observation interface's look at a window's pixels.
+#include <SDL.h>
+
+#include "testing/observe.h"
+#include "user32/message_queue.h"
+#include "user32/painting.h"
+#include "user32/window_table.h"
+
+namespace standin::observe {
+
+WindowPicture CaptureWindow(HWND window) {
+  WindowPicture picture;
+  user32::RunOnWindowThread(
+      window,
+      [&]() -> LRESULT {
+        user32::ComposeDirtyWindows(user32::CurrentQueue());
+        SDL_Surface* source = nullptr;
+        {
+          user32::Guard guard(user32::Lock());
+          auto found = user32::FindLocked(window);
+          if (!found) return 0;
+          source = found->native ? SDL_GetWindowSurface(found->native) : found->canvas;
+        }
+        if (!source) return 0;
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_XRGB8888, 0);
+        if (!copy) return 0;
+        picture.width = copy->w;
+        picture.height = copy->h;
+        picture.pixels.resize(static_cast<size_t>(copy->w) * copy->h);
+        for (int y = 0; y < copy->h; ++y) {
+          const auto* row = reinterpret_cast<const uint32_t*>(
+              static_cast<const uint8_t*>(copy->pixels) + y * copy->pitch);
+          for (int x = 0; x < copy->w; ++x)
+            picture.pixels[static_cast<size_t>(y) * copy->w + x] = row[x] & 0xFFFFFF;
+        }
+        SDL_FreeSurface(copy);
+        return 0;
+      },
+      nullptr);
+  return picture;
+}
+
+}  // namespace standin::observe

@@ -1,0 +1,308 @@
+// The desktop's input through SDL: key presses as the platform's virtual-key
+// messages with the characters they type, the close box, Alt+F4, and the
+// dialog driven by keyboard and mouse as a person drives it. Events are put
+// into SDL's queue as its video driver would put them there.
+#include <SDL.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+SDL_Window* NativeWindowTitled(const char* title) {
+  for (Uint32 id = 1; id < 512; ++id)
+    if (SDL_Window* window = SDL_GetWindowFromID(id))
+      if (std::string(SDL_GetWindowTitle(window)) == title) return window;
+  return nullptr;
+}
+
+void PushKey(SDL_Window* window, SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE,
+             const char* text = nullptr) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(window);
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+  if (down && text) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    t.text.windowID = e.key.windowID;
+    SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+    SDL_PushEvent(&t);
+  }
+}
+
+void PushTyped(SDL_Window* window, SDL_Keycode key, const char* text, Uint16 mod = KMOD_NONE) {
+  PushKey(window, key, true, mod, text);
+  PushKey(window, key, false, mod);
+}
+
+void PushWindowEvent(SDL_Window* window, Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window);
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+void PushClick(SDL_Window* window, int x, int y) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
+struct KeyMessage {
+  UINT message;
+  WPARAM wParam;
+  bool shiftDown;  // GetKeyState(VK_SHIFT) while it was handled
+  bool operator==(const KeyMessage& o) const {
+    return message == o.message && wParam == o.wParam && shiftDown == o.shiftDown;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyMessage& m) {
+  return out << std::hex << "{0x" << m.message << ", 0x" << m.wParam << ", " << m.shiftDown << "}";
+}
+
+std::vector<KeyMessage> g_keys;
+std::vector<UINT> g_life;
+
+LRESULT CALLBACK KeyRecorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      g_keys.push_back({message, wParam, GetKeyState(VK_SHIFT) < 0});
+      if (message == WM_KEYUP) EXPECT_TRUE(lParam & (1u << 31)) << std::hex << lParam;
+      break;
+    case WM_CLOSE:
+    case WM_DESTROY:
+      g_life.push_back(message);
+      if (message == WM_DESTROY) PostQuitMessage(0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND NewShownWindow(const char* caption) {
+  static const bool registered = [] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = KeyRecorder;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "QuorbelKeys";
+    return RegisterClassExA(&windowClass) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  HWND hwnd = CreateWindowExA(0, "QuorbelKeys", caption, WS_OVERLAPPEDWINDOW, 0, 0, 320, 200,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  UpdateWindow(hwnd);
+  return hwnd;
+}
+
+// The message loop of WinMain, until the quit message.
+void RunLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+TEST(StandinWindowInput, KeysArriveAsVirtualKeysWithTheCharactersTheyType) {
+  g_keys.clear();
+  g_life.clear();
+  HWND hwnd = NewShownWindow("Keys");
+  SDL_Window* native = NativeWindowTitled("Keys");
+  ASSERT_NE(native, nullptr) << "an SDL window titled with the caption";
+  PushTyped(native, SDLK_a, "a");
+  PushKey(native, SDLK_LSHIFT, true, KMOD_LSHIFT);
+  PushTyped(native, SDLK_2, "@", KMOD_LSHIFT);
+  PushKey(native, SDLK_LSHIFT, false);
+  PushTyped(native, SDLK_RETURN, "");
+  PushTyped(native, SDLK_LEFT, nullptr);
+  PushWindowEvent(native, SDL_WINDOWEVENT_CLOSE);  // ends the loop
+  RunLoop();
+  std::vector<KeyMessage> expected = {
+      {WM_KEYDOWN, 'A', false},     {WM_CHAR, 'a', false},        {WM_KEYUP, 'A', false},
+      {WM_KEYDOWN, VK_SHIFT, true}, {WM_KEYDOWN, '2', true},      {WM_CHAR, '@', true},
+      {WM_KEYUP, '2', true},        {WM_KEYUP, VK_SHIFT, false},  {WM_KEYDOWN, VK_RETURN, false},
+      {WM_CHAR, '\r', false},       {WM_KEYUP, VK_RETURN, false}, {WM_KEYDOWN, VK_LEFT, false},
+      {WM_KEYUP, VK_LEFT, false},
+  };
+  EXPECT_EQ(g_keys, expected);
+  EXPECT_EQ(g_life, (std::vector<UINT>{WM_CLOSE, WM_DESTROY})) << "the close box closes it";
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST(StandinWindowInput, AltF4ClosesTheWindow) {
+  g_keys.clear();
+  g_life.clear();
+  HWND hwnd = NewShownWindow("AltF4");
+  SDL_Window* native = NativeWindowTitled("AltF4");
+  ASSERT_NE(native, nullptr);
+  PushKey(native, SDLK_LALT, true, KMOD_LALT);
+  PushKey(native, SDLK_F4, true, KMOD_LALT);
+  PushKey(native, SDLK_F4, false, KMOD_LALT);
+  PushKey(native, SDLK_LALT, false);
+  RunLoop();
+  EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0) << "Alt was let go, window or not";
+  ASSERT_GE(g_keys.size(), 2u);
+  EXPECT_EQ(g_keys[0], (KeyMessage{WM_SYSKEYDOWN, VK_MENU, false}));
+  EXPECT_EQ(g_keys[1], (KeyMessage{WM_SYSKEYDOWN, VK_F4, false}));
+  EXPECT_EQ(g_life, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// A dialog driven from another thread, as a person drives it: that thread
+// puts events into SDL's queue and asks the dialog, through messages that
+// the dialog's own thread answers, how far it has got.
+enum Question { kFocusId = 1, kText };
+
+struct Driven {
+  std::function<void(HWND)> drive;
+  std::vector<WPARAM> commands;  // OK's and Cancel's
+  std::string text;              // kText's answer
+};
+Driven* g_driven = nullptr;
+std::atomic<SDL_Window*> g_dialogWindow{nullptr};
+
+INT_PTR CALLBACK DrivenDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      g_dialogWindow = NativeWindowTitled("Type any Text");
+      EXPECT_NE(g_dialogWindow, nullptr);
+      SetDlgItemTextA(dialog, 1000, "");
+      return TRUE;
+    case WM_APP: {
+      LONG answer = 0;
+      if (wParam == kFocusId) answer = GetWindowLongA(GetFocus(), GWL_ID);
+      if (wParam == kText) {
+        char text[64] = "";
+        GetDlgItemTextA(dialog, 1000, text, sizeof text);
+        g_driven->text = text;
+      }
+      SetWindowLongA(dialog, 0, answer);  // DWL_MSGRESULT: what SendMessageA returns
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        g_driven->commands.push_back(wParam);
+        EndDialog(dialog, LOWORD(wParam));
+      }
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// Waits until `done` holds, ten seconds at most, so that a broken stand-in
+// fails the test instead of hanging it.
+bool Await(const std::function<bool()>& done) {
+  for (int i = 0; i < 10000; ++i) {
+    if (done()) return true;
+    SDL_Delay(1);
+  }
+  return false;
+}
+
+// Runs dialog 105 while `driven.drive` runs on a thread of its own with the
+// dialog's handle; gives back the dialog's result.
+INT_PTR RunDriven(Driven* driven) {
+  g_driven = driven;
+  std::thread driver([driven] {
+    HWND dialog = nullptr;
+    if (!Await([&] { return (dialog = FindWindowA(nullptr, "Type any Text")) != nullptr; })) return;
+    driven->drive(dialog);
+  });
+  INT_PTR result =
+      DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(105), nullptr, DrivenDialog, 0);
+  driver.join();
+  g_driven = nullptr;
+  return result;
+}
+
+// The centre of control `id` in the dialog's SDL window (asked of the
+// dialog's thread, which places its controls once).
+POINT CentreOf(HWND dialog, int id) {
+  RECT control;
+  GetWindowRect(GetDlgItem(dialog, id), &control);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  return POINT{(control.left + control.right) / 2 - origin.x,
+               (control.top + control.bottom) / 2 - origin.y};
+}
+
+TEST(StandinWindowInput, DialogIsDrivenByKeyboardAndMouse) {
+  Driven driven;
+  driven.drive = [&](HWND dialog) {
+    auto focus = [&] { return SendMessageA(dialog, WM_APP, kFocusId, 0); };
+    auto text = [&] {
+      SendMessageA(dialog, WM_APP, kText, 0);
+      return driven.text;
+    };
+    // Answered once the dialog runs its loop, after WM_INITDIALOG.
+    EXPECT_TRUE(Await([&] { return focus() == IDOK; })) << "the first tab stop";
+    SDL_Window* native = g_dialogWindow;
+    // Shift+Tab from OK goes round to the last tab stop.
+    PushKey(native, SDLK_LSHIFT, true, KMOD_LSHIFT);
+    PushTyped(native, SDLK_TAB, nullptr, KMOD_LSHIFT);
+    PushKey(native, SDLK_LSHIFT, false);
+    EXPECT_TRUE(Await([&] { return focus() == IDCANCEL; })) << "focus " << focus();
+    // A click in the edit box gives it the focus; what is typed there
+    // arrives in capitals; Return makes a line break.
+    POINT edit = CentreOf(dialog, 1000);
+    PushClick(native, edit.x, edit.y);
+    PushTyped(native, SDLK_h, "h");
+    PushTyped(native, SDLK_i, "i");
+    PushTyped(native, SDLK_RETURN, "\r");
+    PushTyped(native, SDLK_x, "x");
+    EXPECT_TRUE(Await([&] { return text() == "HI\r\nX"; })) << "text " << text();
+    EXPECT_EQ(focus(), 1000);
+    EXPECT_TRUE(driven.commands.empty()) << "Return in the box pressed no button";
+    POINT ok = CentreOf(dialog, IDOK);
+    PushClick(native, ok.x, ok.y);
+  };
+  EXPECT_EQ(RunDriven(&driven), IDOK);
+  EXPECT_EQ(driven.commands, (std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED)}));
+}
+
+TEST(StandinWindowInput, DialogsCloseBoxAndEscapeAreCancel) {
+  for (bool closeBox : {true, false}) {
+    Driven driven;
+    driven.drive = [&](HWND dialog) {
+      SendMessageA(dialog, WM_APP, kFocusId, 0);  // the dialog runs its loop
+      if (closeBox)
+        PushWindowEvent(g_dialogWindow, SDL_WINDOWEVENT_CLOSE);
+      else
+        PushTyped(g_dialogWindow, SDLK_ESCAPE, nullptr);
+    };
+    EXPECT_EQ(RunDriven(&driven), IDCANCEL) << (closeBox ? "close box" : "Escape");
+    EXPECT_EQ(driven.commands, (std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED)}));
+  }
+}
+
+}  // namespace
