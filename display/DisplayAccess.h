@@ -25,8 +25,15 @@ class DisplayAccess {
 
 namespace display_access {
 
-// For ReleaseDisplay: takes the lock while the main window's messages go on
-// being handled, marks the display released, and returns with the lock held.
+// For OpenDisplay, around taking the display, which is done without the lock
+// because it waits for the main window's thread. BeginOpening is false when
+// the release has begun already; EndOpening is called with the lock held.
+bool BeginOpening();
+void EndOpening();
+
+// For ReleaseDisplay: marks the display released, then takes the lock once no
+// drawing step runs and the display is not being taken, while the main
+// window's messages go on being handled; returns with the lock held.
 void BeginRelease();
 void EndRelease();
 // Whether the release has begun.

@@ -24,12 +24,17 @@ void OpenDisplay() {
   // The object stays private to this thread until it holds exclusive mode:
   // taking it waits for the main window's thread, which must stay free to
   // handle Escape meanwhile, so no lock is held and there is nothing yet
-  // for the release to find.
+  // for the release to find. A release that comes meanwhile waits for this
+  // to end.
+  if (!display_access::BeginOpening()) return;
   IDirectDraw* directDraw = nullptr;
-  if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK || !directDraw) return;
-  directDraw->SetCooperativeLevel(g_mainWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+  if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) directDraw = nullptr;
+  if (directDraw)
+    directDraw->SetCooperativeLevel(g_mainWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
 
   DisplayAccess access;
+  display_access::EndOpening();
+  if (!directDraw) return;
   if (!access) {
     // Escape came first: the program is ending and the display was never
     // handed over, so it goes back here.
