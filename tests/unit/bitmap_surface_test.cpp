@@ -101,7 +101,6 @@ TEST_F(BitmapSurfaceTest, BadFilesGiveNoSurface) {
     std::string bytes;
   } cases[] = {{"empty", ""},
                {"truncated header", good.substr(0, 20)},
-               {"truncated pixels", good.substr(0, good.size() / 2)},
                {"wrong signature", badSignature},
                {"absurd width", huge},
                {"text", "this is not a bitmap at all, just some text"}};
@@ -111,6 +110,21 @@ TEST_F(BitmapSurfaceTest, BadFilesGiveNoSurface) {
     EXPECT_EQ(surface, nullptr) << c.what;
     if (surface) surface->Release();
   }
+}
+
+TEST_F(BitmapSurfaceTest, AFileCutShortInItsPixelsStillGivesABitmapOfItsSize) {
+  // The platform loads what there is of the rows rather than refusing the
+  // file; the program then draws with whatever the missing rows hold.
+  std::string good = MakeBmp(16, 16, 24, [](int, int) { return 0x00FF00u; });
+  WriteFile("cut.bmp", good.substr(0, good.size() / 2));
+  IDirectDrawSurface* surface = LoadBitmapSurface(directDraw_.get(), "cut.bmp", 0, 0);
+  ASSERT_NE(surface, nullptr);
+  DDSURFACEDESC desc = DescriptionOf(surface);
+  EXPECT_EQ(desc.dwWidth, 16u);
+  EXPECT_EQ(desc.dwHeight, 16u);
+  // The file is bottom-up: its bottom rows are there.
+  EXPECT_EQ(Rgb(PixelAt(surface, 3, 15)), 0x00FF00u);
+  surface->Release();
 }
 
 TEST_F(BitmapSurfaceTest, ReloadStretchesTheWholeBitmapOverTheWholeSurface) {
