@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "sdl/display_backend.h"
 #include "sdl/video.h"
 #include "user32/controls.h"
 #include "user32/menu.h"
@@ -55,12 +54,9 @@ void Compose(HWND hwnd) {
     auto window = FindLocked(hwnd);
     if (!window || !window->canvas || window->queue != queue) return;
     window->canvasDirty = false;
-    if (window->exclusive) {
-      // The screen shows DirectDraw's picture instead.
-      guard.unlock();
-      display::ScreenExposed();
-      return;
-    }
+    // The screen shows DirectDraw's picture instead, presented when it
+    // changes.
+    if (window->exclusive) return;
     canvas = window->canvas;
     native = window->native;
     menuHandle = window->menu;
