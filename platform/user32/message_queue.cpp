@@ -390,6 +390,7 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
 bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   auto queue = CurrentQueue();
   Guard guard(Lock());
+  queue->outOfLoop = false;  // a thread that peeks serves its queue again
   Taken taken = TakeLocked(*queue, guard, out, filter, first, last, remove);
   if (taken == Taken::kNone) {
     // A thread that polls instead of waiting still shows what changed.
