@@ -149,4 +149,30 @@ TEST_F(BltFastTest, WithinOneSurface) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(ReadPixel(target_, 4 + x, 7), Picture(32, x, 0)) << x;
 }
 
+TEST_F(DirectDrawTest, BetweenFormatsTheColourIsConverted) {
+  struct {
+    int from, to;
+    uint32_t value, expected;  // the expected pixel's colour bits
+  } cases[] = {
+      {24, 32, 0x123456, 0x123456}, {32, 24, 0x123456, 0x123456},
+      {32, 16, 0x123456, 0x11AA},  // each channel's high bits
+      {16, 32, 0xF800, 0xFF0000},  // widened by repeating them
+      {16, 32, 0x7BEF, 0x7B7D7B},
+  };
+  for (auto& c : cases) {
+    IDirectDrawSurface* source = Create(2, 2, c.from);
+    IDirectDrawSurface* target = Create(2, 2, c.to);
+    ASSERT_TRUE(source && target);
+    Fill(source, c.value);
+    Fill(target, 0);
+    HRESULT hr = target->BltFast(0, 0, source, nullptr, DDBLTFAST_WAIT);
+    ASSERT_EQ(hr, DD_OK) << std::hex << hr;
+    const uint32_t colourBits = c.to == 16 ? 0xFFFF : 0xFFFFFF;
+    EXPECT_EQ(ReadPixel(target, 1, 1) & colourBits, c.expected)
+        << c.from << " to " << c.to << " bits: " << std::hex << c.value;
+    source->Release();
+    target->Release();
+  }
+}
+
 }  // namespace
