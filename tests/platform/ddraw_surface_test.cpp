@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ddraw_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 
@@ -350,6 +351,38 @@ TEST_F(DirectDrawTest, EightBitSurfacesUseThePlatformsDefaultColours) {
   }
   surface->ReleaseDC(dc);
   surface->Release();
+}
+
+TEST_F(DirectDrawTest, StretchBltOntoTheSurfacesDC) {
+  // A 24-bit 3 x 2 picture enlarged over 7 x 5 surfaces, as the backdrop is
+  // stretched over the screen: each pixel takes the source pixel under its
+  // centre, converted to the surface's format.
+  gdi_test::SelectedDib picture(gdi_test::MakeInfo(3, -2, 24));
+  ASSERT_TRUE(picture.ok());
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      uint8_t* p = picture.bits() + 12 * y + 3 * x;
+      p[0] = static_cast<uint8_t>(0x30 + 0x40 * x);  // blue
+      p[1] = static_cast<uint8_t>(0x20 + 0x80 * y);  // green
+      p[2] = static_cast<uint8_t>(0xF0 - 0x20 * x);  // red
+    }
+  for (int bits : {16, 32}) {
+    IDirectDrawSurface* surface = Create(7, 5, bits);
+    ASSERT_NE(surface, nullptr);
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 7, 5, picture.dc(), 0, 0, 3, 2, SRCCOPY));
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 7; ++i) {
+        int sx = ((2 * i + 1) * 3 - 1) / 14, sy = ((2 * j + 1) * 2 - 1) / 10;
+        const uint8_t* p = picture.bits() + 12 * sy + 3 * sx;
+        uint32_t expected = bits == 32 ? uint32_t(p[2]) << 16 | p[1] << 8 | p[0]
+                                       : uint32_t(p[2] >> 3) << 11 | (p[1] >> 2) << 5 | p[0] >> 3;
+        EXPECT_EQ(ReadPixel(surface, i, j), expected) << bits << " bits at " << i << "," << j;
+      }
+    surface->Release();
+  }
 }
 
 TEST_F(DirectDrawTest, ColourKeyIsOneValue) {
