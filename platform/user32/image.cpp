@@ -1,9 +1,12 @@
 // LoadImageA for bitmaps: a bitmap resource of a module, or a .bmp file,
 // decoded by SDL2 into a bitmap of the file's own pixel format.
 //
-// Headers are checked here before SDL2 sees the bytes: a header claiming
-// more than the file holds, or a size beyond what the platform loads, is
-// refused before anything is allocated for its pixels.
+// Headers are checked here before SDL2 sees the bytes, and a size beyond
+// what the platform loads is refused before anything is allocated for its
+// pixels. The platform reads a file through its memory mapping: bytes
+// missing at the end of the file's last page read as zeros (a file cut short
+// in its pixels loads with black rows), and a header claiming more than that
+// page holds fails (Wine then crashes; here the file is refused).
 #include <windows.h>
 
 #include <SDL.h>
@@ -27,6 +30,7 @@ using standin::gdi::DwordStride;
 constexpr int kMaxDimension = 32768;
 constexpr size_t kFileHeaderSize = 14;
 constexpr long kMaxFileSize = 1L << 30;
+constexpr size_t kPageSize = 4096;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) {
@@ -275,7 +279,8 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int
   } else if (hInst) {
     bytes = ReadResource(hInst, name);
   }
-  if (!bytes) return nullptr;
+  if (!bytes || bytes->empty()) return nullptr;
+  bytes->resize((bytes->size() + kPageSize - 1) / kPageSize * kPageSize, 0);
   std::optional<BmpLayout> layout = CheckBmp(bytes->data(), bytes->size());
   if (!layout) return nullptr;
   // SDL2 reads the pixels where bfOffBits says.

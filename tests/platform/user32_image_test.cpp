@@ -209,20 +209,20 @@ TEST(LoadImage, FilesThatLoadNothing) {
   EXPECT_EQ(LoadFile(file.name(), -3, -3), nullptr) << "negative size";
 }
 
-// A file cut short inside its pixels. The platform as Wine has it reads on
-// past the end, finding zeros for the missing rows (the top ones, as rows
-// run bottom-up); ours refuses a header that claims more than the file
-// holds. Either way nothing beyond the file shows up.
+// A file cut short inside its pixels loads: the platform reads on to the
+// end of the file's last page and finds zeros there, so the missing rows
+// (the top ones, as rows run bottom-up) are black.
 TEST(LoadImage, PixelsCutShort) {
   Bytes bytes = MakeBmp(5, 3, 24, [](int, int) { return 0x406080u; });
   bytes.resize(bytes.size() - 16);  // the top row
   TestFile file("image_short.bmp", bytes);
   HBITMAP bitmap = LoadFile(file.name());
-  if (!bitmap) return;
+  ASSERT_NE(bitmap, nullptr);
   {
     Selected selected(bitmap);
     for (int x = 0; x < 5; ++x) {
       EXPECT_EQ(selected.At(x, 0), RGB(0, 0, 0)) << x;
+      EXPECT_EQ(selected.At(x, 1), RGB(0x40, 0x60, 0x80)) << x;
       EXPECT_EQ(selected.At(x, 2), RGB(0x40, 0x60, 0x80)) << x;
     }
   }
@@ -230,8 +230,8 @@ TEST(LoadImage, PixelsCutShort) {
 }
 
 #ifndef _WIN32
-// Headers claiming far more than a small file holds. Wine reads past the
-// end of the file here and crashes, so these run on the stand-in only.
+// Headers claiming far more than a small file's page holds. Wine reads past
+// the end of the mapping here and crashes, so these run on the stand-in only.
 TEST(LoadImage, AbsurdClaimsAreRefusedBeforeAllocating) {
   const Bytes good = MakeBmp(5, 3, 24, [](int, int) { return 0u; });
   struct {
