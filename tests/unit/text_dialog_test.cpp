@@ -20,8 +20,10 @@ constexpr char kCaption[] = "Type any Text";
 
 HWND WaitForDialog() {
   for (int i = 0; i < 5000; ++i) {
+    // Driven once it is on screen, as a user would: the platform shows a
+    // dialog when its loop first runs out of messages.
     HWND dialog = FindWindowA(nullptr, kCaption);
-    if (dialog && GetDlgItem(dialog, kTextEditId)) return dialog;
+    if (dialog && GetDlgItem(dialog, kTextEditId) && IsWindowVisible(dialog)) return dialog;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return nullptr;
