@@ -29,6 +29,11 @@ if [ -x tests/e2e/run.sh ]; then
   tests/e2e/run.sh || status=1
 fi
 
+if [ -x scripts/reliability.sh ]; then
+  step "reliability: sanitizers, fuzzing, memcheck"
+  scripts/reliability.sh || status=1
+fi
+
 echo
 [ $status -eq 0 ] && echo "All tests passed." || echo "Some tests FAILED."
 exit $status
