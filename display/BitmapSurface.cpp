@@ -1,5 +1,7 @@
 #include "display/BitmapSurface.h"
 
+#include "display/SurfaceDescription.h"
+
 #include <cstring>
 
 namespace {
@@ -14,12 +16,6 @@ HBITMAP FindBitmap(const char* name, int desiredWidth, int desiredHeight) {
   return static_cast<HBITMAP>(image);
 }
 
-DDSURFACEDESC EmptyDescription() {
-  DDSURFACEDESC desc;
-  std::memset(&desc, 0, sizeof desc);
-  desc.dwSize = sizeof desc;
-  return desc;
-}
 
 }  // namespace
 
@@ -36,7 +32,7 @@ IDirectDrawSurface* LoadBitmapSurface(IDirectDraw* directDraw, const char* name,
   std::memset(&info, 0, sizeof info);
   GetObjectA(bitmap, sizeof info, &info);
 
-  DDSURFACEDESC desc = EmptyDescription();
+  DDSURFACEDESC desc = EmptySurfaceDescription();
   desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
   desc.dwWidth = static_cast<DWORD>(info.bmWidth);
@@ -80,7 +76,7 @@ HRESULT CopyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int x, 
   if (height == 0) height = info.bmHeight;
 
   // Should the description fail, the size stays 0 and nothing is stretched.
-  DDSURFACEDESC desc = EmptyDescription();
+  DDSURFACEDESC desc = EmptySurfaceDescription();
   desc.dwFlags = DDSD_HEIGHT | DDSD_WIDTH;
   surface->GetSurfaceDesc(&desc);
 
@@ -114,7 +110,7 @@ DWORD MatchSurfaceColor(IDirectDrawSurface* surface, COLORREF color) {
     haveSaved = true;
   }
 
-  DDSURFACEDESC desc = EmptyDescription();
+  DDSURFACEDESC desc = EmptySurfaceDescription();
   HRESULT result;
   while ((result = surface->Lock(nullptr, &desc, 0, nullptr)) == DDERR_WASSTILLDRAWING) {
   }

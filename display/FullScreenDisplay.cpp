@@ -4,21 +4,11 @@
 
 #include "app/Shell.h"
 #include "display/DisplayAccess.h"
+#include "display/SurfaceDescription.h"
 
 IDirectDraw* g_directDraw = nullptr;
 IDirectDrawSurface* g_primarySurface = nullptr;
 IDirectDrawSurface* g_backBuffer = nullptr;
-
-namespace {
-
-DDSURFACEDESC EmptyDescription() {
-  DDSURFACEDESC desc;
-  std::memset(&desc, 0, sizeof desc);
-  desc.dwSize = sizeof desc;
-  return desc;
-}
-
-}  // namespace
 
 void OpenDisplay() {
   // The object stays private to this thread until it holds exclusive mode:
@@ -43,7 +33,7 @@ void OpenDisplay() {
   }
   g_directDraw = directDraw;
 
-  DDSURFACEDESC desc = EmptyDescription();
+  DDSURFACEDESC desc = EmptySurfaceDescription();
   desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
   desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
   desc.dwBackBufferCount = 1;
@@ -63,7 +53,7 @@ DisplayMode QueryDisplayMode() {
   DisplayMode mode{0, 0, 0};
   DisplayAccess access;
   if (!access || !g_directDraw) return mode;
-  DDSURFACEDESC desc = EmptyDescription();
+  DDSURFACEDESC desc = EmptySurfaceDescription();
   if (g_directDraw->GetDisplayMode(&desc) == DD_OK) {
     mode.width = desc.dwWidth;
     mode.height = desc.dwHeight;
