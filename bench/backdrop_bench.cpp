@@ -13,7 +13,8 @@ namespace {
 void BM_ReloadBitmapSurface(benchmark::State& state) {
   bench::UseAssets();
   testing_support::DirectDrawFixture directDraw;
-  IDirectDrawSurface* target = directDraw.CreateSurface(bench::kScreenWidth, bench::kScreenHeight, 32);
+  IDirectDrawSurface* target =
+      directDraw.CreateSurface(bench::kScreenWidth, bench::kScreenHeight, 32);
   for (auto _ : state) {
     ReloadBitmapSurface(target, "basefont.bmp");
     benchmark::ClobberMemory();

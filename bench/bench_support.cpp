@@ -14,8 +14,9 @@ void UseAssets() {
 }
 
 std::string TypicalText() {
-  const char* words[] = {"THE", "QUICK", "BROWN", "FOX", "JUMPS", "OVER", "THE", "LAZY",
-                         "DOG", "1998", "TYPEWRITER", "QUORBEL@EXAMPLE.COM", "ENJOY", "IT!"};
+  const char* words[] = {"THE",   "QUICK", "BROWN", "FOX",  "JUMPS",      "OVER",
+                         "THE",   "LAZY",  "DOG",   "1998", "TYPEWRITER", "QUORBEL@EXAMPLE.COM",
+                         "ENJOY", "IT!"};
   std::string text;
   size_t lineLength = 0, i = 0;
   while (text.size() < 1023) {

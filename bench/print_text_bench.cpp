@@ -11,7 +11,8 @@ namespace {
 void BM_PrintText(benchmark::State& state) {
   bench::UseAssets();
   testing_support::DirectDrawFixture directDraw;
-  IDirectDrawSurface* target = directDraw.CreateSurface(bench::kScreenWidth, bench::kScreenHeight, 32);
+  IDirectDrawSurface* target =
+      directDraw.CreateSurface(bench::kScreenWidth, bench::kScreenHeight, 32);
   BitmapFont font(directDraw.get(), nullptr, "BaseFont");
   font.typewriterMode = 0;
   std::string text = bench::TypicalText();

@@ -1,8 +1,8 @@
 #include "display/BitmapSurface.h"
 
-#include "display/SurfaceDescription.h"
-
 #include <cstring>
+
+#include "display/SurfaceDescription.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ HBITMAP FindBitmap(const char* name, int desiredWidth, int desiredHeight) {
                        LR_CREATEDIBSECTION | LR_LOADFROMFILE);
   return static_cast<HBITMAP>(image);
 }
-
 
 }  // namespace
 

@@ -19,8 +19,7 @@ void OpenDisplay() {
   if (!display_access::BeginOpening()) return;
   IDirectDraw* directDraw = nullptr;
   if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) directDraw = nullptr;
-  if (directDraw)
-    directDraw->SetCooperativeLevel(g_mainWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+  if (directDraw) directDraw->SetCooperativeLevel(g_mainWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
 
   DisplayAccess access;
   display_access::EndOpening();

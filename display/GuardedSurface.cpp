@@ -3,9 +3,9 @@
 #include "display/DisplayAccess.h"
 
 // Runs the call on the surface while the display may be used.
-#define GUARDED_CALL(call)                      \
-  DisplayAccess access;                         \
-  IDirectDrawSurface* surface = *surface_;      \
+#define GUARDED_CALL(call)                           \
+  DisplayAccess access;                              \
+  IDirectDrawSurface* surface = *surface_;           \
   if (!access || !surface) return DDERR_SURFACELOST; \
   return surface->call
 
@@ -22,7 +22,8 @@ HRESULT STDMETHODCALLTYPE GuardedSurface::AddOverlayDirtyRect(LPRECT a) {
   GUARDED_CALL(AddOverlayDirtyRect(a));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::Blt(LPRECT a, LPDIRECTDRAWSURFACE b, LPRECT c, DWORD d, LPDDBLTFX e) {
+HRESULT STDMETHODCALLTYPE GuardedSurface::Blt(LPRECT a, LPDIRECTDRAWSURFACE b, LPRECT c, DWORD d,
+                                              LPDDBLTFX e) {
   GUARDED_CALL(Blt(a, b, c, d, e));
 }
 
@@ -30,7 +31,8 @@ HRESULT STDMETHODCALLTYPE GuardedSurface::BltBatch(LPDDBLTBATCH a, DWORD b, DWOR
   GUARDED_CALL(BltBatch(a, b, c));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::BltFast(DWORD a, DWORD b, LPDIRECTDRAWSURFACE c, LPRECT d, DWORD e) {
+HRESULT STDMETHODCALLTYPE GuardedSurface::BltFast(DWORD a, DWORD b, LPDIRECTDRAWSURFACE c, LPRECT d,
+                                                  DWORD e) {
   GUARDED_CALL(BltFast(a, b, c, d, e));
 }
 
@@ -38,11 +40,13 @@ HRESULT STDMETHODCALLTYPE GuardedSurface::DeleteAttachedSurface(DWORD a, LPDIREC
   GUARDED_CALL(DeleteAttachedSurface(a, b));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::EnumAttachedSurfaces(LPVOID a, LPDDENUMSURFACESCALLBACK b) {
+HRESULT STDMETHODCALLTYPE GuardedSurface::EnumAttachedSurfaces(LPVOID a,
+                                                               LPDDENUMSURFACESCALLBACK b) {
   GUARDED_CALL(EnumAttachedSurfaces(a, b));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::EnumOverlayZOrders(DWORD a, LPVOID b, LPDDENUMSURFACESCALLBACK c) {
+HRESULT STDMETHODCALLTYPE GuardedSurface::EnumOverlayZOrders(DWORD a, LPVOID b,
+                                                             LPDDENUMSURFACESCALLBACK c) {
   GUARDED_CALL(EnumOverlayZOrders(a, b, c));
 }
 
@@ -54,13 +58,9 @@ HRESULT STDMETHODCALLTYPE GuardedSurface::GetAttachedSurface(LPDDSCAPS a, LPDIRE
   GUARDED_CALL(GetAttachedSurface(a, b));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::GetBltStatus(DWORD a) {
-  GUARDED_CALL(GetBltStatus(a));
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::GetBltStatus(DWORD a) { GUARDED_CALL(GetBltStatus(a)); }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::GetCaps(LPDDSCAPS a) {
-  GUARDED_CALL(GetCaps(a));
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::GetCaps(LPDDSCAPS a) { GUARDED_CALL(GetCaps(a)); }
 
 HRESULT STDMETHODCALLTYPE GuardedSurface::GetClipper(LPDIRECTDRAWCLIPPER* a) {
   GUARDED_CALL(GetClipper(a));
@@ -70,13 +70,9 @@ HRESULT STDMETHODCALLTYPE GuardedSurface::GetColorKey(DWORD a, LPDDCOLORKEY b) {
   GUARDED_CALL(GetColorKey(a, b));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::GetDC(HDC* a) {
-  GUARDED_CALL(GetDC(a));
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::GetDC(HDC* a) { GUARDED_CALL(GetDC(a)); }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::GetFlipStatus(DWORD a) {
-  GUARDED_CALL(GetFlipStatus(a));
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::GetFlipStatus(DWORD a) { GUARDED_CALL(GetFlipStatus(a)); }
 
 HRESULT STDMETHODCALLTYPE GuardedSurface::GetOverlayPosition(LPLONG a, LPLONG b) {
   GUARDED_CALL(GetOverlayPosition(a, b));
@@ -98,21 +94,15 @@ HRESULT STDMETHODCALLTYPE GuardedSurface::Initialize(LPDIRECTDRAW a, LPDDSURFACE
   GUARDED_CALL(Initialize(a, b));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::IsLost() {
-  GUARDED_CALL(IsLost());
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::IsLost() { GUARDED_CALL(IsLost()); }
 
 HRESULT STDMETHODCALLTYPE GuardedSurface::Lock(LPRECT a, LPDDSURFACEDESC b, DWORD c, HANDLE d) {
   GUARDED_CALL(Lock(a, b, c, d));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::ReleaseDC(HDC a) {
-  GUARDED_CALL(ReleaseDC(a));
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::ReleaseDC(HDC a) { GUARDED_CALL(ReleaseDC(a)); }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::Restore() {
-  GUARDED_CALL(Restore());
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::Restore() { GUARDED_CALL(Restore()); }
 
 HRESULT STDMETHODCALLTYPE GuardedSurface::SetClipper(LPDIRECTDRAWCLIPPER a) {
   GUARDED_CALL(SetClipper(a));
@@ -130,11 +120,10 @@ HRESULT STDMETHODCALLTYPE GuardedSurface::SetPalette(LPDIRECTDRAWPALETTE a) {
   GUARDED_CALL(SetPalette(a));
 }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::Unlock(LPVOID a) {
-  GUARDED_CALL(Unlock(a));
-}
+HRESULT STDMETHODCALLTYPE GuardedSurface::Unlock(LPVOID a) { GUARDED_CALL(Unlock(a)); }
 
-HRESULT STDMETHODCALLTYPE GuardedSurface::UpdateOverlay(LPRECT a, LPDIRECTDRAWSURFACE b, LPRECT c, DWORD d, LPDDOVERLAYFX e) {
+HRESULT STDMETHODCALLTYPE GuardedSurface::UpdateOverlay(LPRECT a, LPDIRECTDRAWSURFACE b, LPRECT c,
+                                                        DWORD d, LPDDOVERLAYFX e) {
   GUARDED_CALL(UpdateOverlay(a, b, c, d, e));
 }
 

@@ -75,7 +75,8 @@ int BitmapFont::PrintText(IDirectDrawSurface* target, int x, int y, char* text) 
   int advance = 0;
   int lineOffset = 0;
   sourceRect = RECT{0, 0, 0, 0};
-  for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = text; *p; ++p)
+    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
 
   const bool typewriter = typewriterMode == 1;
   for (size_t i = 0; i < length; ++i) {

@@ -28,10 +28,10 @@ class BitmapFont {
   int PrintText(IDirectDrawSurface* target, int x, int y, char* text);
 
   // Typewriter settings, the caller's to set between prints.
-  int delayMs = -2;               // pause per glyph and blank; -1 random 80..129 ms; below -1 none
-  int soundSource = 2;            // 0 built-in sounds, 1 the sound `soundName`, else silent
+  int delayMs = -2;     // pause per glyph and blank; -1 random 80..129 ms; below -1 none
+  int soundSource = 2;  // 0 built-in sounds, 1 the sound `soundName`, else silent
   const char* soundName = nullptr;  // borrowed
-  int typewriterMode = 0;         // 1 types with sounds and pauses; else draws at once
+  int typewriterMode = 0;           // 1 types with sounds and pauses; else draws at once
 
   HINSTANCE moduleHandle = nullptr;
   int spaceWidth = 0;

@@ -23,8 +23,8 @@ void ReadGlyphMetrics(const char* fileName, RECT glyphTable[kGlyphCount]) {
   while (!std::feof(file) && !std::ferror(file)) {
     char character = 0;
     long long left = 0, top = 0, right = 0, bottom = 0;
-    int fields = std::fscanf(file, "%c %lli %lli %lli %lli\n", &character, &left, &top, &right,
-                             &bottom);
+    int fields =
+        std::fscanf(file, "%c %lli %lli %lli %lli\n", &character, &left, &top, &right, &bottom);
     if (fields != 5) continue;
     if (!FitsInLong(left) || !FitsInLong(top) || !FitsInLong(right) || !FitsInLong(bottom))
       continue;

@@ -41,7 +41,8 @@ class BitmapSurfaceTest : public ::testing::Test {
 };
 
 TEST_F(BitmapSurfaceTest, LoadKeepsTheBitmapsSizeAndPixels) {
-  WriteFile("Sheet.bmp", MakeBmp(7, 3, 24, [](int x, int y) { return uint32_t(x * 30 << 16 | y * 60); }));
+  WriteFile("Sheet.bmp",
+            MakeBmp(7, 3, 24, [](int x, int y) { return uint32_t(x * 30 << 16 | y * 60); }));
   IDirectDrawSurface* surface = LoadBitmapSurface(directDraw_.get(), "Sheet.bmp", 0, 0);
   ASSERT_NE(surface, nullptr);
   DDSURFACEDESC desc = DescriptionOf(surface);
@@ -139,7 +140,8 @@ TEST_F(BitmapSurfaceTest, ReloadStretchesTheWholeBitmapOverTheWholeSurface) {
     EXPECT_EQ(ReloadBitmapSurface(target, "Q.BMP"), DD_OK);
     // Every pixel comes from the bitmap; the corners from its corners.
     for (int y = 0; y < s.h; ++y)
-      for (int x = 0; x < s.w; ++x) EXPECT_NE(Rgb(PixelAt(target, x, y)), 0x777777u) << x << "," << y;
+      for (int x = 0; x < s.w; ++x)
+        EXPECT_NE(Rgb(PixelAt(target, x, y)), 0x777777u) << x << "," << y;
     EXPECT_EQ(Rgb(PixelAt(target, 0, 0)), 0xFF0000u);
     if (s.w > 1 && s.h > 1) {
       EXPECT_EQ(Rgb(PixelAt(target, s.w - 1, 0)), 0x00FF00u);

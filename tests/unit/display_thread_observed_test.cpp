@@ -14,7 +14,8 @@ namespace {
 using namespace testing_support;
 using observe::EventKind;
 
-int Count(const std::vector<observe::Event>& events, const std::function<bool(const observe::Event&)>& pred) {
+int Count(const std::vector<observe::Event>& events,
+          const std::function<bool(const observe::Event&)>& pred) {
   int n = 0;
   for (const observe::Event& e : events) n += pred(e) ? 1 : 0;
   return n;
@@ -34,7 +35,8 @@ TEST_F(ShellTest, TheScriptDrawsTheBackBufferFlipsAndTypesTheBanner) {
   // Into the back buffer: the user's text (19 glyphs), then the mode line
   // "CURRENT DISPLAY MODE: 1024 X 768 32BPS " twice (32 glyphs each).
   std::vector<observe::Event> before, after;
-  for (const observe::Event& e : blits) (e.sequence < sleeps[0].sequence ? before : after).push_back(e);
+  for (const observe::Event& e : blits)
+    (e.sequence < sleeps[0].sequence ? before : after).push_back(e);
   ASSERT_EQ(before.size(), 19u + 64u);
   EXPECT_EQ(static_cast<LONG>(before[0].x), 14);
   EXPECT_EQ(static_cast<LONG>(before[0].y), 10);
@@ -58,12 +60,16 @@ TEST_F(ShellTest, TheScriptDrawsTheBackBufferFlipsAndTypesTheBanner) {
     EXPECT_GE(sleeps[i].milliseconds, 80u);
     EXPECT_LE(sleeps[i].milliseconds, 129u);
   }
-  EXPECT_EQ(Count(sounds, [](const observe::Event& e) {
-              return e.soundName == "TWSND.wav" && e.flags == (SND_FILENAME | SND_ASYNC);
-            }), 55);
-  EXPECT_EQ(Count(sounds, [](const observe::Event& e) {
-              return e.soundName == "TWENTERSND.wav" && e.flags == SND_FILENAME;
-            }), 5);
+  EXPECT_EQ(Count(sounds,
+                  [](const observe::Event& e) {
+                    return e.soundName == "TWSND.wav" && e.flags == (SND_FILENAME | SND_ASYNC);
+                  }),
+            55);
+  EXPECT_EQ(Count(sounds,
+                  [](const observe::Event& e) {
+                    return e.soundName == "TWENTERSND.wav" && e.flags == SND_FILENAME;
+                  }),
+            5);
 
   // The display stays open with its last picture; the backdrop is on screen.
   ASSERT_NE(g_primarySurface, nullptr);
@@ -127,28 +133,32 @@ TEST_P(EscapeAt, ReleasesAtOnceAndNothingIsDrawnAfterwards) {
   EXPECT_LT(DisplayEvents(EventKind::kBlit).size(), 19u + 64u + 50u) << "the script was cut short";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, EscapeAt,
-    ::testing::Values(
-        EscapeCase{"during the drawing into the back buffer",
-                   [](const observe::Event& e, int& n) { return e.kind == EventKind::kBlit && ++n == 5; },
-                   false},
-        EscapeCase{"during the pause before the flip",
-                   [](const observe::Event& e, int&) {
-                     return e.kind == EventKind::kSleep && e.milliseconds == 1000;
-                   },
-                   true},
-        EscapeCase{"between two glyphs of the banner",
-                   [](const observe::Event& e, int& n) {
-                     return e.kind == EventKind::kSleep && e.milliseconds != 1000 && ++n == 10;
-                   },
-                   true},
-        EscapeCase{"during a carriage-return sound",
-                   [](const observe::Event& e, int&) {
-                     return e.kind == EventKind::kSound && e.soundName == "TWENTERSND.wav";
-                   },
-                   true}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Moments, EscapeAt,
+                         ::testing::Values(EscapeCase{"during the drawing into the back buffer",
+                                                      [](const observe::Event& e, int& n) {
+                                                        return e.kind == EventKind::kBlit &&
+                                                               ++n == 5;
+                                                      },
+                                                      false},
+                                           EscapeCase{"during the pause before the flip",
+                                                      [](const observe::Event& e, int&) {
+                                                        return e.kind == EventKind::kSleep &&
+                                                               e.milliseconds == 1000;
+                                                      },
+                                                      true},
+                                           EscapeCase{"between two glyphs of the banner",
+                                                      [](const observe::Event& e, int& n) {
+                                                        return e.kind == EventKind::kSleep &&
+                                                               e.milliseconds != 1000 && ++n == 10;
+                                                      },
+                                                      true},
+                                           EscapeCase{"during a carriage-return sound",
+                                                      [](const observe::Event& e, int&) {
+                                                        return e.kind == EventKind::kSound &&
+                                                               e.soundName == "TWENTERSND.wav";
+                                                      },
+                                                      true}),
+                         testing_support::CaseName());
 
 TEST_F(ShellTest, WithoutExclusiveModeTheScriptDrawsNothingAndCallsNothingMissing) {
   // No window for exclusive mode: the flip chain cannot be made.
@@ -195,7 +205,8 @@ TEST_F(ShellTest, ReleaseCopesWithWhatIsOpenAndRunsOnce) {
   EXPECT_EQ(observe::EventsOf(EventKind::kDirectDrawRelease).size(), 1u);
   EXPECT_TRUE(observe::EventsOf(EventKind::kSurfaceRelease).empty());
   ReleaseDisplay();
-  EXPECT_EQ(observe::EventsOf(EventKind::kDirectDrawRelease).size(), 1u) << "a second call does nothing";
+  EXPECT_EQ(observe::EventsOf(EventKind::kDirectDrawRelease).size(), 1u)
+      << "a second call does nothing";
   ExpectNothingAfterTheRelease();
 }
 
@@ -205,7 +216,8 @@ TEST(DefaultText, IsAnAddressAtAReservedExampleDomain) {
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_GT(at, 0u);
   std::string domain = text.substr(at + 1);
-  EXPECT_TRUE(domain == "example.com" || domain == "example.org" || domain == "example.net") << domain;
+  EXPECT_TRUE(domain == "example.com" || domain == "example.org" || domain == "example.net")
+      << domain;
 }
 
 }  // namespace

@@ -21,9 +21,11 @@ struct TestGlyph {
 // The widths and height of the worked example: A 20, B 18, C 19, D 17, all
 // 26 high.
 inline const std::vector<TestGlyph>& ExampleGlyphs() {
-  static const std::vector<TestGlyph> glyphs = {
-      {'A', 20, 26, 0xFF0000}, {'B', 18, 26, 0x00FF00}, {'C', 19, 26, 0x0000FF},
-      {'D', 17, 26, 0xFF00FF}, {'!', 6, 26, 0x808000}};
+  static const std::vector<TestGlyph> glyphs = {{'A', 20, 26, 0xFF0000},
+                                                {'B', 18, 26, 0x00FF00},
+                                                {'C', 19, 26, 0x0000FF},
+                                                {'D', 17, 26, 0xFF00FF},
+                                                {'!', 6, 26, 0x808000}};
   return glyphs;
 }
 

@@ -123,17 +123,20 @@ TEST_P(PrintTextLayout, PlacesGlyphs) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintTextLayout,
     ::testing::Values(
-        LayoutCase{"empty text", "", {}},
-        LayoutCase{"first glyph at x + 4", "A", {"14,10"}},
+        LayoutCase{"empty text", "", {}}, LayoutCase{"first glyph at x + 4", "A", {"14,10"}},
         LayoutCase{"a leading blank: 18 + 0 + 0 + 4", " A", {"32,10"}},
         LayoutCase{"two line feeds: twice the height of A plus 8, and the step after a line feed "
                    "uses its glyph's width",
-                   "A\n\nB", {"14,10", "17,70"}},
+                   "A\n\nB",
+                   {"14,10", "17,70"}},
         LayoutCase{"CR LF is one line break", "A\r\nB", {"14,10", "17,40"}},
         LayoutCase{"an ignored byte is not advanced over but its glyph sets the next step",
-                   "A\x80" "B", {"14,10", "25,10"}},
+                   "A\x80"
+                   "B",
+                   {"14,10", "25,10"}},
         LayoutCase{"a tab is ignored and has no glyph", "A\tB", {"14,10", "18,10"}},
-        LayoutCase{"a character without a record makes the next step 4", "AZB",
+        LayoutCase{"a character without a record makes the next step 4",
+                   "AZB",
                    {"14,10", "38,10", "42,10"}},
         LayoutCase{"a blank after a glyph adds that glyph's width", "A B", {"14,10", "56,10"}},
         LayoutCase{"positions beyond the target are still requested",
@@ -174,7 +177,9 @@ TEST_P(Typewriter, SoundsAndPausesPrecedeEachGlyph) {
   font_->delayMs = c.delayMs;
   observe::Start();
   // A, a blank, B, a line feed, an ignored byte, C.
-  char text[] = "A B\n\x01" "C";
+  char text[] =
+      "A B\n\x01"
+      "C";
   font_->PrintText(target_, 0, 0, text);
   EXPECT_EQ(Requests(), c.requests) << c.what;
 }
@@ -182,25 +187,26 @@ TEST_P(Typewriter, SoundsAndPausesPrecedeEachGlyph) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Typewriter,
     ::testing::Values(
-        TypewriterCase{"built-in sounds",
-                       0,
-                       100,
-                       {"sound TWSND.wav 0x20001", "sleep 100", "blit 4,0", "sound TWSND.wav 0x20001",
-                        "sleep 100", "sound TWSND.wav 0x20001", "sleep 100", "blit 46,0",
-                        "sound TWENTERSND.wav 0x20000", "sound TWSND.wav 0x20001", "sleep 100",
-                        "blit 4,30"}},
-        TypewriterCase{"custom sound: resource then file for glyphs, blanks silent, line feeds "
-                       "silent and not paused",
-                       1,
-                       0,
-                       {"sound click.wav 0x40005", "sound click.wav 0x20001", "sleep 0", "blit 4,0",
-                        "sleep 0", "sound click.wav 0x40005", "sound click.wav 0x20001", "sleep 0",
-                        "blit 46,0", "sound click.wav 0x40005", "sound click.wav 0x20001",
-                        "sleep 0", "blit 4,30"}},
-        TypewriterCase{"no sound, pauses all the same",
-                       2,
-                       7,
-                       {"sleep 7", "blit 4,0", "sleep 7", "sleep 7", "blit 46,0", "sleep 7", "blit 4,30"}},
+        TypewriterCase{
+            "built-in sounds",
+            0,
+            100,
+            {"sound TWSND.wav 0x20001", "sleep 100", "blit 4,0", "sound TWSND.wav 0x20001",
+             "sleep 100", "sound TWSND.wav 0x20001", "sleep 100", "blit 46,0",
+             "sound TWENTERSND.wav 0x20000", "sound TWSND.wav 0x20001", "sleep 100", "blit 4,30"}},
+        TypewriterCase{
+            "custom sound: resource then file for glyphs, blanks silent, line feeds "
+            "silent and not paused",
+            1,
+            0,
+            {"sound click.wav 0x40005", "sound click.wav 0x20001", "sleep 0", "blit 4,0", "sleep 0",
+             "sound click.wav 0x40005", "sound click.wav 0x20001", "sleep 0", "blit 46,0",
+             "sound click.wav 0x40005", "sound click.wav 0x20001", "sleep 0", "blit 4,30"}},
+        TypewriterCase{
+            "no sound, pauses all the same",
+            2,
+            7,
+            {"sleep 7", "blit 4,0", "sleep 7", "sleep 7", "blit 46,0", "sleep 7", "blit 4,30"}},
         TypewriterCase{"below -1 no pause", 2, -2, {"blit 4,0", "blit 46,0", "blit 4,30"}}),
     testing_support::CaseName());
 
@@ -237,7 +243,8 @@ TEST_F(PrintTextTest, ModesOtherThanOneDrawSilentlyAndEachCallReadsTheSettingsAf
   observe::Start();
   char second[] = "A";
   font_->PrintText(target_, 0, 0, second);
-  EXPECT_EQ(Requests(), (std::vector<std::string>{"sound TWSND.wav 0x20001", "sleep 5", "blit 4,0"}));
+  EXPECT_EQ(Requests(),
+            (std::vector<std::string>{"sound TWSND.wav 0x20001", "sleep 5", "blit 4,0"}));
 }
 
 TEST_F(PrintTextTest, OutsideTypewriterModeADrawnGlyphCostsOneBlitAndNothingElse) {

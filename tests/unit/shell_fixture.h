@@ -105,8 +105,10 @@ class ShellTest : public ::testing::Test {
       if (e.kind == observe::EventKind::kDirectDrawRelease && released == UINT64_MAX)
         released = e.sequence;
     for (const observe::Event& e : events) {
-      EXPECT_NE(e.kind, observe::EventKind::kZombieCall) << "call of " << e.method << " on a released object";
-      if (e.kind == observe::EventKind::kBlit) EXPECT_LT(e.sequence, released) << "blit after the release";
+      EXPECT_NE(e.kind, observe::EventKind::kZombieCall)
+          << "call of " << e.method << " on a released object";
+      if (e.kind == observe::EventKind::kBlit)
+        EXPECT_LT(e.sequence, released) << "blit after the release";
     }
   }
 

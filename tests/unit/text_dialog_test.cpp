@@ -31,7 +31,8 @@ HWND WaitForDialog() {
 
 // Runs the dialog on this thread while `drive` acts on it from another,
 // as a user would from outside; returns the buffer afterwards.
-std::string RunDialog(const char* initial, const std::function<void(HWND dialog, HWND edit)>& drive) {
+std::string RunDialog(const char* initial,
+                      const std::function<void(HWND dialog, HWND edit)>& drive) {
   std::strncpy(g_displayText, initial, kDisplayTextSize - 1);
   g_displayText[kDisplayTextSize - 1] = '\0';
   std::atomic<bool> found{false};
@@ -41,8 +42,8 @@ std::string RunDialog(const char* initial, const std::function<void(HWND dialog,
     found = true;
     drive(dialog, GetDlgItem(dialog, kTextEditId));
   });
-  DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TEXTDIALOG), nullptr,
-                  TextDlgProc, 0);
+  DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TEXTDIALOG), nullptr, TextDlgProc,
+                  0);
   user.join();
   EXPECT_TRUE(found) << "the dialog did not show up";
   return g_displayText;
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CloseCase{"OK", [](HWND d) { PostMessageA(d, WM_COMMAND, IDOK, 0); }},
         CloseCase{"Cancel", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }},
-        CloseCase{"a click of OK", [](HWND d) { PostMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0); }},
+        CloseCase{"a click of OK",
+                  [](HWND d) { PostMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0); }},
         CloseCase{"a click of Cancel",
                   [](HWND d) { PostMessageA(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }},
         CloseCase{"the close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
@@ -89,9 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextDialog, OkWithoutEditingKeepsWhatTheBoxShowed) {
   // The box shows its text in capitals, and the buffer receives it so.
-  EXPECT_EQ(RunDialog("me@example.com", [](HWND dialog, HWND) {
-              PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-            }),
+  EXPECT_EQ(RunDialog("me@example.com",
+                      [](HWND dialog, HWND) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); }),
             "ME@EXAMPLE.COM");
 }
 
