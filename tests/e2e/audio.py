@@ -9,7 +9,7 @@ and each blank, a carriage return for each line feed.
 
 The capture is raw samples (SDL's disk driver) or a wave file. Its sample
 format is not taken on trust: each plausible reading of the bytes is tried
-and the one in which the key strike is found best is kept.
+and the one in which the sounds are found best is kept.
 """
 
 import argparse
@@ -108,14 +108,16 @@ def find_sounds(signal, rate, key, cr):
     return events
 
 
-def expected_sequence():
+def expected_sequence(without=""):
+    """The banner's sounds in order, leaving out the kinds in `without` (a
+    sound whose file cannot be played is not heard)."""
     seq = ""
     for c in picture.BANNER:
         if c == 0x0A:
             seq += "C"
         elif 0x20 <= c <= 0x7F:
             seq += "K"
-    return seq
+    return "".join(s for s in seq if s not in without)
 
 
 def main():
@@ -126,6 +128,8 @@ def main():
     p.add_argument("--key", required=True)
     p.add_argument("--carriage-return", required=True)
     p.add_argument("--out", required=True)
+    p.add_argument("--without", default="", choices=["", "K", "C"],
+                   help="expect no key strikes (K) or no carriage returns (C)")
     args = p.parse_args()
 
     key, key_rate = read_wave(args.key)
@@ -159,12 +163,12 @@ def main():
         kt = resample(key, key_rate, rate)[:int(TEMPLATE_S * rate)]
         ct = resample(cr, cr_rate, rate)[:int(TEMPLATE_S * rate)]
         events = find_sounds(signal, rate, kt, ct)
-        score = sum(e["likeness"] for e in events if e["sound"] == "K")
+        score = sum(e["likeness"] for e in events)
         results.append((score, name, rate, len(signal), events))
     score, name, rate, frames, events = max(results, key=lambda r: r[0])
 
     got = "".join(e["sound"] for e in events)
-    want = expected_sequence()
+    want = expected_sequence(args.without)
     gaps = [round(b["t"] - a["t"], 3) for a, b in zip(events, events[1:])
             if a["sound"] == "K" and b["sound"] == "K"]
     report = {

@@ -7,6 +7,9 @@ Subcommands (each prints what it measured and exits 1 when the check fails):
   flipped    whether the picture has been flipped onto the screen yet (exit 0 if so)
   progress   how many of the banner's glyphs are on the screen, in typing order
   corners    the backdrop reaches all four corners of the screen
+  intact     the picture as far as the banner has been typed: whole glyphs only,
+             each banner glyph there exactly or not at all
+  blank      the screen holds one colour only (nothing drawn)
   same       two screenshots agree in a rectangle
   cross      two builds' last pictures side by side
 """
@@ -27,6 +30,10 @@ import picture
 NEIGHBOUR_TOLERANCE = 8
 # Ink: a pixel this far from the reference is another picture, not rounding.
 INK_DIFFERENCE = 48
+
+
+def assets_of(args):
+    return picture.Assets(args.assets, lenient_metrics=getattr(args, "lenient_metrics", False))
 
 
 def load(path):
@@ -87,7 +94,7 @@ def valid_mask(shape, ignore_top):
 
 
 def cmd_final(args):
-    assets = picture.Assets(args.assets)
+    assets = assets_of(args)
     shot = load(args.shot)
     h, w = shot.shape[:2]
     pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
@@ -117,7 +124,7 @@ def text_region(pic, tag, h, w, margin=8):
 def cmd_text(args):
     """The user's text as the flip shows it. Its glyph pixels must be exact, and
     nowhere in the top-left area may the screen hold ink the text does not."""
-    assets = picture.Assets(args.assets)
+    assets = assets_of(args)
     shot = load(args.shot)
     h, w = shot.shape[:2]
     text = read_text(args.text)
@@ -152,7 +159,7 @@ def backdrop_share(shot, assets):
 
 
 def cmd_flipped(args):
-    share = backdrop_share(load(args.shot), picture.Assets(args.assets))
+    share = backdrop_share(load(args.shot), assets_of(args))
     print(json.dumps({"share_of_backdrop_pixels": share}))
     # The text and banner cover only a few per cent of the screen.
     return 0 if share > 0.5 else 1
@@ -174,7 +181,7 @@ def banner_progress(shot, assets):
 
 
 def cmd_progress(args):
-    present = banner_progress(load(args.shot), picture.Assets(args.assets))
+    present = banner_progress(load(args.shot), assets_of(args))
     typed = sum(present)
     in_order = present == sorted(present, reverse=True)
     print(json.dumps({"typed": typed, "of": len(present), "in_order": in_order}))
@@ -186,7 +193,7 @@ def cmd_progress(args):
 
 
 def cmd_corners(args):
-    assets = picture.Assets(args.assets)
+    assets = assets_of(args)
     shot = load(args.shot)
     h, w = shot.shape[:2]
     backdrop = picture.stretch_nearest(assets.sheet, w, h, centred=True)
@@ -203,6 +210,72 @@ def cmd_corners(args):
     return 0 if all(result[name] == 1.0 for name in corners) else 1
 
 
+def banner_states(shot, pic, explained, valid):
+    """Per glyph of the banner, in typing order: "present" (its pixels exact),
+    "absent" (the picture without it shows there) or "damaged"."""
+    states = []
+    pixels = np.zeros(shot.shape[:2], dtype=bool)
+    for i, g in enumerate(pic.glyphs):
+        if g["tag"] != "banner":
+            continue
+        mine = (pic.owner == i) & valid
+        pixels |= mine
+        if np.all(shot[mine] == pic.pixels[mine]):
+            states.append("present")
+        elif np.all(explained[mine]):
+            states.append("absent")
+        else:
+            states.append("damaged")
+    return states, pixels
+
+
+def cmd_intact(args):
+    """The picture comes back whole: backdrop, user's text and mode line as in
+    the last picture, and of the banner whole glyphs only, typed in order.
+    Glyphs missing before the last one typed are "lost" (drawn while the
+    picture was away and not kept); --lost-allowed accepts them."""
+    assets = assets_of(args)
+    shot = load(args.shot)
+    h, w = shot.shape[:2]
+    pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
+    valid = valid_mask(shot.shape, args.ignore_top)
+    explained = explained_by_neighbours(shot, assets.sheet, w, h)
+    states, banner = banner_states(shot, pic, explained, valid)
+    rest = valid & ~banner
+    glyph_bad = rest & pic.glyph & np.any(shot != pic.pixels, axis=2)
+    unexplained = rest & ~pic.glyph & ~explained
+    typed = max((i + 1 for i, s in enumerate(states) if s == "present"), default=0)
+    lost = [i for i in range(typed) if states[i] != "present"]
+    damaged = [i for i, s in enumerate(states) if s == "damaged"]
+    want = len(states) if args.all else args.min_typed
+    result = {"typed": typed, "of": len(states), "lost": lost, "damaged": damaged,
+              "other_glyph_pixels_differing": int(glyph_bad.sum()),
+              "backdrop_pixels_unexplained": int(unexplained.sum()),
+              "ignored_top_rows": args.ignore_top}
+    if args.out:
+        save_mask(glyph_bad | unexplained, os.path.join(args.out, "intact-differences.png"), shot)
+    print(json.dumps(result))
+    if args.banner_only:
+        # Only that typing has gone on: the banner's glyphs drawn exactly, in
+        # order, as far as wanted, whatever is around them.
+        return 0 if typed >= want and (args.lost_allowed or not lost) else 1
+    ok = (not damaged and not glyph_bad.any() and not unexplained.any() and typed >= want
+          and (args.lost_allowed or not lost))
+    return 0 if ok else 1
+
+
+def cmd_blank(args):
+    shot = load(args.shot)[args.ignore_top:]
+    colours, counts = np.unique(shot.reshape(-1, 3), axis=0, return_counts=True)
+    top = colours[np.argmax(counts)]
+    result = {"colours": int(len(colours)), "main_colour": [int(c) for c in top],
+              "share_of_main_colour": float(counts.max() / counts.sum()),
+              "ignored_top_rows": args.ignore_top}
+    print(json.dumps(result))
+    ok = len(colours) == 1 and (args.colour is None or list(top) == args.colour)
+    return 0 if ok else 1
+
+
 def cmd_same(args):
     a, b = load(args.a), load(args.b)
     x, y, w, h = args.rect
@@ -217,7 +290,7 @@ def cmd_same(args):
 def cmd_cross(args):
     """Native against Windows for the same text: every glyph pixel identical,
     the backdrop's differences measured. With --only, just that text's glyphs."""
-    assets = picture.Assets(args.assets)
+    assets = assets_of(args)
     a, b = load(args.native), load(args.windows)
     h, w = a.shape[:2]
     pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
@@ -256,6 +329,8 @@ def main():
             s.add_argument("--text", required=True, help="file holding the expected buffer")
         s.add_argument("--ignore-top", type=int, default=0,
                        help="rows at the top that the platform paints over")
+        s.add_argument("--lenient-metrics", action="store_true",
+                       help="read a missing or broken BaseFont.txt as the program does")
 
     s = sub.add_parser("final")
     common(s)
@@ -271,6 +346,18 @@ def main():
         s.add_argument("--shot", required=True)
     sub.choices["progress"].add_argument("--expect", choices=["partial", "all", "any"], default="any")
     sub.choices["corners"].add_argument("--size", type=int, default=8)
+    s = sub.add_parser("intact")
+    common(s)
+    s.add_argument("--shot", required=True)
+    s.add_argument("--out")
+    s.add_argument("--min-typed", type=int, default=0)
+    s.add_argument("--all", action="store_true", help="the whole banner must be there")
+    s.add_argument("--lost-allowed", action="store_true")
+    s.add_argument("--banner-only", action="store_true")
+    s = sub.add_parser("blank")
+    s.add_argument("--shot", required=True)
+    s.add_argument("--ignore-top", type=int, default=0)
+    s.add_argument("--colour", type=int, nargs=3, metavar=("R", "G", "B"))
     s = sub.add_parser("same")
     s.add_argument("a")
     s.add_argument("b")

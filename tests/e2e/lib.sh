@@ -52,6 +52,22 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
+# known_fault DESCRIPTION WHY COMMAND...: a check that fails on this build for
+# a reason found and reported before (WHY). Its failure goes to known-faults
+# and into the result line instead of failing the run; it is still made, so
+# that a fix shows up as "not seen".
+known_fault() {
+  local what=$1 why=$2
+  shift 2
+  echo "== $what (known fault of the $E2E_BUILD build: $why)" >>"$ART/checks.log"
+  if "$@" >>"$ART/checks.log" 2>&1; then
+    log "ok: $what (the known fault of this build was not seen: $why)"
+  else
+    echo "$what: $why" >>"$ART/known-faults"
+    log "KNOWN FAULT: $what ($why)"
+  fi
+}
+
 # Milliseconds since the epoch.
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 
@@ -283,4 +299,30 @@ ALSA
   else
     AUDIO_ENV=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO_FILE")
   fi
+}
+
+# audio_py [--without K|C]: the banner's sounds in the capture, found with the
+# build's own wave files (the run's may have been broken on purpose).
+audio_py() {
+  e2e_python "$E2E_DIR/audio.py" --capture "$AUDIO_FILE" --format "$AUDIO_FORMAT" \
+    --key "$(build_dir)/TWSND.wav" --carriage-return "$(build_dir)/TWENTERSND.wav" --out "$ART" "$@"
+}
+
+# wait_banner_sounds SECONDS [--without K|C]: until the capture holds all the
+# banner's sounds: the banner has been typed to its end, whatever the screen
+# shows.
+wait_banner_sounds() {
+  local seconds=$1 deadline
+  shift
+  deadline=$(($(now_ms) + seconds * 1000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    if [ -s "$AUDIO_FILE" ] && audio_py "$@" >"$ART/audio-poll.json" 2>&1; then
+      log "heard the whole banner: $(cut -c1-160 "$ART/audio-poll.json")"
+      return 0
+    fi
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.5
+  done
+  fail "the banner's sounds were never all heard (last: $(cut -c1-300 "$ART/audio-poll.json" 2>/dev/null))"
+  return 1
 }

@@ -65,17 +65,37 @@ class _Scanner:
 _INTEGER = re.compile(rb"([+-]?)(0[xX][0-9a-fA-F]+|0[0-7]*|[1-9][0-9]*)")
 
 
-def read_glyph_metrics(path):
-    """Glyph table: 256 (left, top, right, bottom), (0, 0, 0, 0) without a record."""
+def read_glyph_metrics(path, lenient=False):
+    """Glyph table: 256 (left, top, right, bottom), (0, 0, 0, 0) without a record.
+
+    Strict, a malformed record is an error. Lenient, as the program reads a
+    broken file: a missing file gives an empty table, and a record that does
+    not read completely (or has a number beyond 32 bits) is not stored, the
+    next one beginning at the byte where that one's reading stopped.
+    """
     table = [(0, 0, 0, 0)] * 256
+    if lenient and not os.path.exists(path):
+        return table
     with open(path, "rb") as f:
         scanner = _Scanner(f.read())
     while not scanner.at_end():
         c = scanner.char()
-        values = [scanner.integer() for _ in range(4)]
-        scanner.skip_space()
-        if c is None or None in values:
-            raise ValueError("%s: malformed record near byte %d" % (path, scanner.pos))
+        values = []
+        for _ in range(4):
+            v = scanner.integer()
+            if v is None:
+                break
+            values.append(v)
+        complete = c is not None and len(values) == 4
+        if complete:
+            # Only a complete read goes on with the white space after it.
+            scanner.skip_space()
+        if not complete:
+            if not lenient:
+                raise ValueError("%s: malformed record near byte %d" % (path, scanner.pos))
+            continue
+        if lenient and not all(-2**31 <= v < 2**31 for v in values):
+            continue
         table[c] = tuple(values)
     return table
 
@@ -112,9 +132,15 @@ def mode_line(width_px, height_px, bits):
 
 
 class Assets:
-    def __init__(self, folder):
+    def __init__(self, folder, lenient_metrics=False):
         self.folder = folder
-        self.table = read_glyph_metrics(_find(folder, "BaseFont.txt"))
+        try:
+            metrics = _find(folder, "BaseFont.txt")
+        except FileNotFoundError:
+            if not lenient_metrics:
+                raise
+            metrics = os.path.join(folder, "BaseFont.txt")
+        self.table = read_glyph_metrics(metrics, lenient=lenient_metrics)
         self.sheet = np.asarray(Image.open(_find(folder, "BaseFont.bmp")).convert("RGB"))
 
 
@@ -175,11 +201,12 @@ class Picture:
                                 "w": gw, "h": gh, "opaque": opaque})
 
 
-def final_picture(assets, w, h, bits, user_text, centred=True):
-    """The last picture: backdrop, user's text, mode line, then the banner."""
+def final_picture(assets, w, h, bits, user_text, centred=True, banner=BANNER):
+    """The last picture: backdrop, user's text, mode line, then the banner
+    (or as much of it as `banner` holds)."""
     pic = Picture(stretch_nearest(assets.sheet, w, h, centred))
     pic.blit_text(assets, user_text, *USER_TEXT_ORIGIN, tag="user")
     line = mode_line(w, h, bits)
     pic.blit_text(assets, line, 1, h - 50, tag="mode")
-    pic.blit_text(assets, BANNER, *BANNER_ORIGIN, tag="banner")
+    pic.blit_text(assets, banner, *BANNER_ORIGIN, tag="banner")
     return pic

@@ -35,5 +35,7 @@ else
 fi
 seconds=$(( ($(now_ms) - started) / 1000 ))
 if [ "$FAILURES" -eq 0 ]; then verdict=PASS; else verdict=FAIL; fi
-echo "$verdict $E2E_BUILD $SCENARIO ${seconds}s" | tee "$ART/result"
+known=""
+[ -f "$ART/known-faults" ] && known=" (known faults: $(wc -l <"$ART/known-faults"), see known-faults)"
+echo "$verdict $E2E_BUILD $SCENARIO ${seconds}s$known" | tee "$ART/result"
 [ "$FAILURES" -eq 0 ]

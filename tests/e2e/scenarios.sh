@@ -1,13 +1,18 @@
 # Sourced by scenario.sh after lib.sh: the scenarios, one function each,
 # written once for both builds.
 
+# The robustness scenarios, each kind in a file of its own.
+for robustness in "$E2E_DIR"/scenarios-*.sh; do source "$robustness"; done
+
 # The scenarios, the longest first so that parallel runs end together.
-SCENARIOS=(final_screen sound escape_during_return escape_while_typing close_while_typing
+SCENARIOS=("${FOCUS_SCENARIOS[@]}" final_screen sound "${BAD_ASSET_SCENARIOS[@]}"
+  "${PACKAGE_SCENARIOS[@]}" escape_during_return escape_while_typing close_while_typing
   dialog dialog_cancel dialog_escape dialog_close_box dialog_full_box no_window_manager
   escape_during_pause escape_before_display)
 # Wine without a sound card ends a synchronous sound at once, so its banner
-# has no carriage-return wait to press Escape in.
-NATIVE_ONLY=(escape_during_return)
+# has no carriage-return wait to press Escape in. The Debian package is the
+# native build's.
+NATIVE_ONLY=(escape_during_return "${PACKAGE_SCENARIOS[@]}")
 
 # scenarios_for BUILD: the scenarios that build runs.
 scenarios_for() {
