@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <functional>
 #include <new>
+#include <typeinfo>
 
 #include "ddraw/direct_draw.h"
 #include "ddraw/interface_ids.h"
 #include "ddraw/observation.h"
+#include "ddraw/pixel_copy.h"
 #include "gdi32/default_palette.h"
 #include "gdi32/surface_dc.h"
 #include "sdl/display_backend.h"
@@ -28,6 +31,37 @@ bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 bool Inside(const RECT& r, int width, int height) {
   return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+}
+
+// Two surfaces' locks for a blit, taken in the order of their addresses
+// (one lock when both are the same): the least a blit can take, and each
+// glyph is one.
+class BothLocked {
+ public:
+  BothLocked(std::mutex& a, std::mutex& b)
+      : first_(std::less<std::mutex*>()(&b, &a) ? &b : &a),
+        second_(&a == &b       ? nullptr
+                : first_ == &a ? &b
+                               : &a) {
+    first_->lock();
+    if (second_) second_->lock();
+  }
+  ~BothLocked() {
+    if (second_) second_->unlock();
+    first_->unlock();
+  }
+  BothLocked(const BothLocked&) = delete;
+  BothLocked& operator=(const BothLocked&) = delete;
+
+ private:
+  std::mutex* const first_;
+  std::mutex* const second_;
+};
+
+// The bits a keyed copy keeps: SDL's keyed blits, which copy between other
+// formats here, write 32-bit pixels without the byte that holds no colour.
+uint32_t KeyedKeepMask(const SurfaceFormat& format) {
+  return format.bitsPerPixel == 32 ? 0x00FFFFFFu : 0xFFFFFFFFu;
 }
 
 }  // namespace
@@ -77,6 +111,7 @@ void Surface::FreePixels() {
   if (sdl_) SDL_FreeSurface(sdl_);
   sdl_ = nullptr;
   std::vector<uint8_t>().swap(pixels_);
+  spans_.Clear();
 }
 
 void Surface::Attach(Surface* back) {
@@ -151,7 +186,9 @@ ULONG Surface::Release() {
 HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE source, LPRECT sourceRect,
                          DWORD flags) {
   ZOMBIE_GUARD("BltFast");
-  auto* from = dynamic_cast<Surface*>(source);
+  // The class is final: comparing the type is the cast, and costs less.
+  auto* from =
+      source && typeid(*source) == typeid(Surface) ? static_cast<Surface*>(source) : nullptr;
   RECT rect{0, 0, 0, 0};
   if (sourceRect)
     rect = *sourceRect;
@@ -178,18 +215,29 @@ HRESULT Surface::CopyFrom(Surface& source, DWORD x, DWORD y, const RECT& rect, D
   if (x + w > static_cast<uint64_t>(width_) || y + h > static_cast<uint64_t>(height_))
     return DDERR_INVALIDRECT;
 
-  std::unique_lock<std::mutex> mine(mutex_, std::defer_lock),
-      theirs(source.mutex_, std::defer_lock);
-  if (&source == this)
-    mine.lock();
-  else
-    std::lock(mine, theirs);
+  BothLocked locks(mutex_, source.mutex_);
   if (locked_ || dc_ || source.locked_ || source.dc_) return DDERR_SURFACEBUSY;
   // Destination keys are never set by the program; blits honouring one are
   // not supported.
   if ((flags & DDBLTFAST_DESTCOLORKEY) && destKey_) return DDERR_UNSUPPORTED;
 
   const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source.sourceKey_;
+  const int bytes = format_.bitsPerPixel >> 3;
+  if (&source != this && source.format_.sdlFormat == format_.sdlFormat && CopiesPixelsOf(bytes)) {
+    const PixelBlock from{source.pixels_.data() + rect.top * source.pitch_ + rect.left * bytes,
+                          source.pitch_, static_cast<int>(w), static_cast<int>(h)};
+    const PixelBlock to{pixels_.data() + size_t{y} * pitch_ + size_t{x} * bytes, pitch_,
+                        static_cast<int>(w), static_cast<int>(h)};
+    OpaqueRuns runs;
+    if (!keyed)
+      CopyPixels(from, to, bytes);
+    else if (source.spans_.Find(rect, from, bytes, *source.sourceKey_, &runs))
+      CopyRuns(from, to, bytes, runs, KeyedKeepMask(format_));
+    else
+      CopyPixelsKeyed(from, to, bytes, *source.sourceKey_, KeyedKeepMask(format_));
+    spans_.Clear();
+    return DD_OK;
+  }
   if (keyed != source.sdlKeyOn_ || (keyed && *source.sourceKey_ != source.sdlKey_)) {
     SDL_SetColorKey(source.sdl_, keyed ? SDL_TRUE : SDL_FALSE, keyed ? *source.sourceKey_ : 0);
     source.sdlKeyOn_ = keyed;
@@ -197,6 +245,7 @@ HRESULT Surface::CopyFrom(Surface& source, DWORD x, DWORD y, const RECT& rect, D
   }
   SDL_Rect from{rect.left, rect.top, static_cast<int>(w), static_cast<int>(h)};
   SDL_Rect to{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+  spans_.Clear();
   if (SDL_BlitSurface(source.sdl_, &from, sdl_, &to) != 0) return DDERR_GENERIC;
   return DD_OK;
 }
@@ -212,6 +261,8 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD) {
     // The buffers trade pixels: the screen shows what was drawn into the
     // back buffer, which now holds the former picture.
     pixels_.swap(back.pixels_);
+    spans_.Clear();
+    back.spans_.Clear();
     sdl_->pixels = pixels_.data();
     back.sdl_->pixels = back.pixels_.data();
   }
@@ -267,6 +318,7 @@ HRESULT Surface::SetColorKey(DWORD flags, LPDDCOLORKEY key) {
     *which = key->dwColorSpaceLowValue;
   else
     which->reset();
+  spans_.Clear();
   return DD_OK;
 }
 
@@ -283,6 +335,7 @@ HRESULT Surface::GetDC(HDC* dc) {
   view.format = format_.gdi;
   dc_ = gdi::CreateSurfaceDC(view, &mutex_);
   if (!dc_) return DDERR_CANTCREATEDC;
+  spans_.Clear();  // GDI draws on the pixels until ReleaseDC
   *dc = dc_;
   return DD_OK;
 }
@@ -294,6 +347,7 @@ HRESULT Surface::ReleaseDC(HDC dc) {
     if (!dc_ || dc != dc_) return DDERR_NODC;
     gdi::DeleteSurfaceDC(dc_);
     dc_ = nullptr;
+    spans_.Clear();
   }
   ChangedOnScreen();
   return DD_OK;
@@ -346,6 +400,8 @@ HRESULT Surface::IsLost() {
 
 HRESULT Surface::Restore() {
   ZOMBIE_GUARD("Restore");
+  std::lock_guard<std::mutex> lock(mutex_);
+  spans_.Clear();
   return DD_OK;
 }
 
@@ -357,6 +413,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE) {
   // The platform refuses a second lock, and a lock while the DC is out.
   if (locked_ || dc_) return DDERR_SURFACEBUSY;
   locked_ = true;
+  spans_.Clear();  // the caller writes the pixels until Unlock
   Describe(desc);
   uint8_t* first = pixels_.data();
   if (rect) first += rect->top * pitch_ + rect->left * (format_.bitsPerPixel / 8);
@@ -370,6 +427,7 @@ HRESULT Surface::Unlock(LPVOID) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!locked_) return DDERR_NOTLOCKED;
     locked_ = false;
+    spans_.Clear();
   }
   ChangedOnScreen();
   return DD_OK;

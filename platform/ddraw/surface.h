@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "ddraw/opaque_spans.h"
 #include "ddraw/surface_format.h"
 
 struct SDL_Surface;
@@ -116,6 +117,7 @@ class Surface final : public IDirectDrawSurface {
   std::optional<DWORD> sourceKey_, destKey_;
   bool sdlKeyOn_ = false;  // the colour key SDL's blitter uses now
   DWORD sdlKey_ = 0;
+  OpaqueSpans spans_;  // of keyed blits from this surface; cleared when it changes
 };
 
 }  // namespace standin::ddraw
