@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gdi32/dc.h"
 #include "gdi32/pixel_converter.h"
 #include "gdi32/stretch_map.h"
@@ -71,39 +75,85 @@ RowCopy ChooseRowCopy(const PixelFormat& from, const PixelFormat& to, bool ident
   return RowCopy::kGeneric;
 }
 
-// Copies one row when each destination pixel takes one source pixel.
+// The source columns that a call reads.
+struct Columns {
+  std::vector<int> of;  // for each destination pixel: its column, or -1
+  int first = 0, last = -1;
+  bool all = false;  // no visible destination pixel has -1
+};
+
+// Each destination pixel of the span takes the pixel of its column out of
+// `row`, which holds pixels of the destination's size and format from
+// column `base` on.
+template <typename Pixel>
+void GatherRow(uint8_t* d, const uint8_t* row, int base, const Columns& columns, int destStart,
+               Span span) {
+  const int* of = columns.of.data();
+  uint8_t* out = d + static_cast<ptrdiff_t>(destStart) * sizeof(Pixel);
+  const uint8_t* in = row - static_cast<ptrdiff_t>(base) * sizeof(Pixel);
+  if (!columns.all) {
+    for (int j = span.begin; j < span.end; ++j)
+      if (of[j] >= 0)
+        std::memcpy(out + j * sizeof(Pixel), in + of[j] * sizeof(Pixel), sizeof(Pixel));
+    return;
+  }
+  int j = span.begin;
+#if defined(__SSE2__)
+  if constexpr (sizeof(Pixel) == 4) {
+    // Four pixels to a store: the target's rows are what bounds this.
+    auto at = [in, of](int k) {
+      uint32_t v;
+      std::memcpy(&v, in + of[k] * sizeof(Pixel), 4);
+      return static_cast<int>(v);
+    };
+    for (; j + 4 <= span.end; j += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * 4),
+                       _mm_setr_epi32(at(j), at(j + 1), at(j + 2), at(j + 3)));
+  }
+#endif
+  for (; j < span.end; ++j)
+    std::memcpy(out + j * sizeof(Pixel), in + of[j] * sizeof(Pixel), sizeof(Pixel));
+}
+
+// Copies one row when each destination pixel takes one source pixel. The
+// common kinds gather whole pixels in a loop of their own; converting 24 to
+// 32 bits converts the source row once into `converted` and gathers from
+// that, since enlarging takes each source pixel several times.
 void CopyRow(RowCopy kind, PixelConverter& convert, const PixelView& dest, int dy,
-             const PixelView& source, int sy, const std::vector<int>& columns, int destStart,
-             Span span) {
+             const PixelView& source, int sy, const Columns& columns, int destStart, Span span,
+             std::vector<uint32_t>& converted) {
   uint8_t* d = dest.Row(dy);
   const uint8_t* s = source.Row(sy);
-  for (int j = span.begin; j < span.end; ++j) {
-    int sx = columns[j];
-    if (sx < 0) continue;
-    int dx = destStart + j;
-    switch (kind) {
-      case RowCopy::kIdentity8:
-        d[dx] = s[sx];
-        break;
-      case RowCopy::kIdentity16:
-        std::memcpy(d + 2 * dx, s + 2 * sx, 2);
-        break;
-      case RowCopy::kIdentity24:
-        std::memcpy(d + 3 * dx, s + 3 * sx, 3);
-        break;
-      case RowCopy::kIdentity32:
-        std::memcpy(d + 4 * dx, s + 4 * sx, 4);
-        break;
-      case RowCopy::kBgr24To32: {
-        const uint8_t* p = s + 3 * sx;
-        uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
-        std::memcpy(d + 4 * dx, &v, 4);
-        break;
+  const std::vector<int>& of = columns.of;
+  switch (kind) {
+    case RowCopy::kIdentity8:
+      GatherRow<uint8_t>(d, s, 0, columns, destStart, span);
+      return;
+    case RowCopy::kIdentity16:
+      GatherRow<uint16_t>(d, s, 0, columns, destStart, span);
+      return;
+    case RowCopy::kIdentity32:
+      GatherRow<uint32_t>(d, s, 0, columns, destStart, span);
+      return;
+    case RowCopy::kBgr24To32: {
+      if (columns.last < columns.first) return;
+      converted.resize(static_cast<size_t>(columns.last - columns.first + 1));
+      for (int x = columns.first; x <= columns.last; ++x) {
+        const uint8_t* p = s + 3 * x;
+        converted[x - columns.first] = p[0] | p[1] << 8 | p[2] << 16;
       }
-      case RowCopy::kGeneric:
-        WritePixel(dest, dx, dy, convert(ReadPixel(source, sx, sy)));
-        break;
+      GatherRow<uint32_t>(d, reinterpret_cast<const uint8_t*>(converted.data()), columns.first,
+                          columns, destStart, span);
+      return;
     }
+    case RowCopy::kIdentity24:
+      for (int j = span.begin; j < span.end; ++j)
+        if (of[j] >= 0) std::memcpy(d + 3 * (destStart + j), s + 3 * of[j], 3);
+      return;
+    case RowCopy::kGeneric:
+      for (int j = span.begin; j < span.end; ++j)
+        if (of[j] >= 0) WritePixel(dest, destStart + j, dy, convert(ReadPixel(source, of[j], sy)));
+      return;
   }
 }
 
@@ -114,20 +164,27 @@ void StretchSimple(const DrawTarget& dest, const DrawTarget& source, const Axis&
   PixelConverter convert(sv.format, dv.format);
   RowCopy kind = ChooseRowCopy(sv.format, dv.format, convert.Identity());
   Span xs = Visible(ax, dv.width), ys = Visible(ay, dv.height);
-  std::vector<int> columns(cols.size(), -1);
+  Columns columns;
+  columns.of.assign(cols.size(), -1);
+  columns.first = sv.width;
   bool allColumns = true;
   for (int j = xs.begin; j < xs.end; ++j) {
-    if (cols[j].first <= cols[j].last)
-      columns[j] = cols[j].first;
-    else
+    if (cols[j].first <= cols[j].last) {
+      columns.of[j] = cols[j].first;
+      columns.first = std::min(columns.first, cols[j].first);
+      columns.last = std::max(columns.last, cols[j].first);
+    } else {
       allColumns = false;
+    }
   }
+  columns.all = allColumns;
   // Whole bytes of the visible part of a destination row, for reusing it.
   const int bits = dv.format.bitsPerPixel;
   const bool copyable = allColumns && bits >= 8 && xs.end > xs.begin;
   const size_t offset = static_cast<size_t>(ax.destStart + xs.begin) * (bits / 8);
   const size_t length = static_cast<size_t>(xs.end - xs.begin) * (bits / 8);
 
+  std::vector<uint32_t> converted;
   int previousSource = -1, previousDest = -1;
   for (int i = ys.begin; i < ys.end; ++i) {
     if (rows[i].first > rows[i].last) continue;
@@ -136,7 +193,7 @@ void StretchSimple(const DrawTarget& dest, const DrawTarget& source, const Axis&
       std::memcpy(dv.Row(dy) + offset, dv.Row(previousDest) + offset, length);
       continue;
     }
-    CopyRow(kind, convert, dv, dy, sv, sy, columns, ax.destStart, xs);
+    CopyRow(kind, convert, dv, dy, sv, sy, columns, ax.destStart, xs, converted);
     previousSource = sy;
     previousDest = dy;
   }
