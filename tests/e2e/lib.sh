@@ -57,12 +57,13 @@ check() {  # check DESCRIPTION COMMAND...
 # and into the result line instead of failing the run; it is still made, so
 # that a fix shows up as "not seen".
 known_fault() {
-  local what=$1 why=$2
+  local what=$1 why=$2 before=$FAILURES
   shift 2
   echo "== $what (known fault of the $E2E_BUILD build: $why)" >>"$ART/checks.log"
-  if "$@" >>"$ART/checks.log" 2>&1; then
+  if "$@" >>"$ART/checks.log" 2>&1 && [ "$FAILURES" -eq "$before" ]; then
     log "ok: $what (the known fault of this build was not seen: $why)"
   else
+    FAILURES=$before
     echo "$what: $why" >>"$ART/known-faults"
     log "KNOWN FAULT: $what ($why)"
   fi
@@ -195,10 +196,14 @@ check_clean_exit() {
   else
     log "ok: exit code 0"
   fi
-  if grep -Eqi 'unhandled exception|page fault|segmentation|backtrace|assertion|winedbg|abort' \
-    "$ART/program.err"; then
+  if crashed; then
     fail "the program's error output reports a crash (program.err)"
   fi
+}
+
+crashed() {
+  grep -Eqi 'unhandled exception|page fault|segmentation|backtrace|assertion|winedbg|abort' \
+    "$ART/program.err"
 }
 
 # --- finding and driving windows --------------------------------------------
@@ -321,6 +326,7 @@ wait_banner_sounds() {
       return 0
     fi
     kill -0 "$APP_PID" 2>/dev/null || break
+    crashed && break
     sleep 0.5
   done
   fail "the banner's sounds were never all heard (last: $(cut -c1-300 "$ART/audio-poll.json" 2>/dev/null))"
