@@ -1,5 +1,7 @@
 #include "kernel32/threads.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <system_error>
@@ -10,6 +12,12 @@ namespace {
 
 std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;
+
+// SDL keeps data for each thread that calls it (its error text, for one) and
+// frees it by itself only for the threads it made.
+struct SdlThreadData {
+  ~SdlThreadData() { SDL_TLSCleanup(); }
+};
 
 }  // namespace
 
@@ -66,6 +74,10 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
   try {
     // Detached: nothing joins it, and the process may end while it runs.
     std::thread([thread, lpStartAddress, lpParameter] {
+      // Made first, so destroyed last: after the thread's other
+      // thread-local objects, which may still call SDL as they go.
+      thread_local standin::kernel::SdlThreadData sdlData;
+      (void)sdlData;
       standin::kernel::SetCurrentThreadId(thread->id());
       thread->Finish(lpStartAddress(lpParameter));
     }).detach();

@@ -1,8 +1,11 @@
 #include "user32/message_queue.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "sdl/display_backend.h"
 #include "sdl/video.h"
@@ -33,11 +36,20 @@ void FailAllLocked(ThreadQueue& queue) {
 // A thread's end: its windows go with it (without messages: there is no
 // thread left to receive them), and whoever waits for it is let go.
 void ThreadEnded(const std::shared_ptr<ThreadQueue>& queue) {
-  Guard guard(Lock());
-  queue->alive = false;
-  FailAllLocked(*queue);
-  for (auto& window : AllWindowsLocked())
-    if (window->queue == queue) RemoveWindowLocked(window->handle);
+  std::vector<SDL_Surface*> canvases;
+  {
+    Guard guard(Lock());
+    queue->alive = false;
+    FailAllLocked(*queue);
+    for (auto& window : AllWindowsLocked()) {
+      if (window->queue != queue) continue;
+      RemoveWindowLocked(window->handle);
+      // Only the owner thread draws on a canvas, and it has ended.
+      if (window->canvas) canvases.push_back(window->canvas);
+      window->canvas = nullptr;
+    }
+  }
+  for (SDL_Surface* canvas : canvases) SDL_FreeSurface(canvas);
 }
 
 struct QueueHolder {

@@ -139,6 +139,15 @@ TEST(User32Window, OnlyTheOwnerThreadDestroysAWindow) {
   DestroyWindow(hwnd);
 }
 
+// Everything the window held goes too (the sanitizer runs see a leak if not).
+TEST(User32Window, WindowsOfAThreadGoWhenItEnds) {
+  HWND hwnd = nullptr;
+  std::thread other([&] { hwnd = NewTopLevel(); });
+  other.join();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST(User32Window, DefaultCloseDestroysTheWindow) {
   HWND hwnd = NewTopLevel();
   ASSERT_NE(hwnd, nullptr);
