@@ -8,10 +8,13 @@
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace standin::text {
@@ -87,6 +90,37 @@ TTF_Font* FindFace(const char* family, int points) {
   return nullptr;
 }
 
+// SDL_iconv_string (SDL 2.26) can leave its result without a terminating NUL
+// when the converted text fills its buffer, so the buffer here is our own. As
+// SDL_iconv_string does, a byte that cannot be converted is passed over, and
+// the text ends at its first NUL.
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view text) {
+  SDL_iconv_t cd = SDL_iconv_open(to, from);
+  if (cd == reinterpret_cast<SDL_iconv_t>(-1)) return std::nullopt;
+  std::string out(text.size() * 2 + 4, '\0');
+  const char* in = text.data();
+  size_t inLeft = text.size();
+  size_t used = 0;
+  while (inLeft > 0) {
+    char* next = out.data() + used;
+    size_t outLeft = out.size() - used;
+    const size_t result = SDL_iconv(cd, &in, &inLeft, &next, &outLeft);
+    used = static_cast<size_t>(next - out.data());
+    if (result == SDL_ICONV_E2BIG) {
+      out.resize(out.size() * 2);
+    } else if (result == SDL_ICONV_EILSEQ) {
+      ++in;
+      --inLeft;
+    } else if (result == SDL_ICONV_EINVAL || result == SDL_ICONV_ERROR) {
+      break;
+    }
+  }
+  SDL_iconv_close(cd);
+  out.resize(used);
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
 }  // namespace
 
 TTF_Font* OpenFace(const char* family, int points) {
@@ -130,11 +164,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
   for (char c : ansi) plain = plain && static_cast<unsigned char>(c) < 0x80;
   if (plain || ansi.empty()) return std::string(ansi);
 
-  if (char* converted = SDL_iconv_string("UTF-8", "WINDOWS-1252", ansi.data(), ansi.size())) {
-    std::string utf8(converted);
-    SDL_free(converted);
-    return utf8;
-  }
+  if (std::optional<std::string> utf8 = Convert("UTF-8", "WINDOWS-1252", ansi)) return *utf8;
   // Without a converter, read it as Latin-1, which Windows-1252 extends.
   std::string utf8;
   for (char c : ansi) {
@@ -154,12 +184,8 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   for (char c : utf8) plain = plain && static_cast<unsigned char>(c) < 0x80;
   if (plain || utf8.empty()) return std::string(utf8);
 
-  if (char* converted =
-          SDL_iconv_string("WINDOWS-1252//TRANSLIT", "UTF-8", utf8.data(), utf8.size())) {
-    std::string ansi(converted);
-    SDL_free(converted);
-    return ansi;
-  }
+  if (std::optional<std::string> ansi = Convert("WINDOWS-1252//TRANSLIT", "UTF-8", utf8))
+    return *ansi;
   // Without a converter: ASCII as it is, every other character a '?'.
   std::string ansi;
   for (char c : utf8) {
