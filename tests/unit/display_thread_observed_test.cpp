@@ -107,6 +107,9 @@ struct EscapeCase {
   std::function<bool(const observe::Event&, int& count)> when;
   bool waitForRelease;
 };
+// Shown by its description: GoogleTest would otherwise print its bytes,
+// padding included.
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.what; }
 
 class EscapeAt : public ShellTest, public ::testing::WithParamInterface<EscapeCase> {};
 
