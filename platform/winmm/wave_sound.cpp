@@ -37,13 +37,20 @@ std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSp
   if (!SDL_LoadWAV_RW(source, 1, &spec, &raw, &size)) return nullptr;
   std::unique_ptr<Uint8, SdlFree> data(raw);
   int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  if (spec.freq <= 0 || frameBytes <= 0) return nullptr;
+  if (spec.freq <= 0 || spec.freq > kMaxWaveFrequency || frameBytes <= 0) return nullptr;
 
   auto sound = std::make_shared<WaveSound>();
   uint64_t frames = size / static_cast<Uint32>(frameBytes);
   sound->lengthMs = static_cast<uint32_t>((frames * 1000 + static_cast<uint64_t>(spec.freq) - 1) /
                                           static_cast<uint64_t>(spec.freq));
-  if (output && !Convert(spec, data.get(), size, *output, sound->samples)) return nullptr;
+  if (output) {
+    const uint64_t outputFrames =
+        (frames * static_cast<uint64_t>(output->freq) + static_cast<uint64_t>(spec.freq) - 1) /
+        static_cast<uint64_t>(spec.freq);
+    const uint64_t outputFrameBytes = SDL_AUDIO_BITSIZE(output->format) / 8 * output->channels;
+    if (outputFrames * outputFrameBytes > kMaxSoundBytes) return nullptr;
+    if (!Convert(spec, data.get(), size, *output, sound->samples)) return nullptr;
+  }
   return sound;
 }
 

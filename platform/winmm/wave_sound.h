@@ -18,6 +18,12 @@ struct WaveSound {
 
 // Larger files are refused before they are read: no sound is that long.
 constexpr int64_t kMaxWaveFileBytes = 64 << 20;
+// Sounds are held converted to the output's format; one that would take more
+// than this converted is refused too, however small its file.
+constexpr uint64_t kMaxSoundBytes = 64 << 20;
+// Faster sounds are refused: no audio device plays them, and beyond about
+// 4 MHz SDL2's resampler overflows as it sizes its filter.
+constexpr int kMaxWaveFrequency = 384000;
 
 // Decodes a wave image from `source` (closed in every case). With `output`
 // the samples are converted to its format; without, only the length is

@@ -177,6 +177,19 @@ TEST_F(StandinClockTest, FileTooLargeToBeASoundIsRefusedUnread) {
   EXPECT_EQ(observe::NowMs(), start);
 }
 
+TEST_F(StandinClockTest, SoundTooLargeOnceConvertedOrTooFastIsRefused) {
+  // 2000 frames at 1 Hz: 33 minutes, 168 MiB at the output's 44100 Hz.
+  TestFile slow("slow.wav", winmm_test::WaveImage(1, 1, 1, 16, std::string(4000, '\0')));
+  EXPECT_EQ(observe::SoundLengthMs(slow.name()), 2000000u);
+  // Faster than any audio device plays.
+  TestFile fast("fast.wav", winmm_test::WaveImage(1, 1, 5000000, 16, std::string(4000, '\0')));
+  EXPECT_EQ(observe::SoundLengthMs(fast.name()), 0u);
+  uint64_t start = observe::NowMs();
+  EXPECT_FALSE(PlaySoundA(slow.name(), nullptr, SND_FILENAME | SND_NODEFAULT));
+  EXPECT_FALSE(PlaySoundA(fast.name(), nullptr, SND_FILENAME | SND_NODEFAULT));
+  EXPECT_EQ(observe::NowMs(), start);
+}
+
 TEST(StandinDebugOutput, GoesToStandardErrorUnchanged) {
   testing::internal::CaptureStderr();
   OutputDebugStringA("LoadBitmapSurface: no bitmap\n");
