@@ -1,5 +1,7 @@
 #include "user32/dialog_template.h"
 
+#include <utility>
+
 #include "user32/resource_text.h"
 
 namespace standin::user32 {
@@ -75,9 +77,13 @@ bool ParseDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* dialo
   if (dialog->style & DS_SETFONT) {
     if (!in.Word(&dialog->pointSize) || !in.String(&dialog->faceName)) return false;
   }
-  dialog->items.assign(count, DialogItemTemplate{});
-  for (DialogItemTemplate& item : dialog->items)
+  // One at a time: a count larger than the template holds costs nothing.
+  dialog->items.clear();
+  for (WORD i = 0; i < count; ++i) {
+    DialogItemTemplate item;
     if (!ReadItem(in, &item)) return false;
+    dialog->items.push_back(std::move(item));
+  }
   return true;
 }
 
