@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs one scenario for one build on an X server of its own.
-# Usage: tests/e2e/scenario.sh native|windows SCENARIO
+# Usage: tests/e2e/scenario.sh native|windows SCENARIO[@ARGUMENT]
 # Its screenshots and logs go to build/e2e-artifacts/BUILD/SCENARIO/; the last
-# line printed is "PASS BUILD SCENARIO SECONDS" or "FAIL ...".
+# line printed is "PASS BUILD SCENARIO SECONDS" or "FAIL ...". A scenario
+# that takes an argument (the stress runs' moments) is named NAME@ARGUMENT.
 set -u
 E2E_BUILD=$1
 SCENARIO=$2
+NAME=${SCENARIO%%@*}
+ARGUMENT=()
+[[ $SCENARIO == *@* ]] && ARGUMENT=("${SCENARIO#*@}")
 source "$(dirname "$0")/lib.sh"
 ART=${E2E_ARTIFACTS:-$REPO/build/e2e-artifacts}/$E2E_BUILD/$SCENARIO
 rm -rf "$ART"
@@ -13,7 +17,7 @@ mkdir -p "$ART"
 source "$E2E_DIR/scenarios.sh"
 
 started=$(now_ms)
-if ! declare -F "scenario_$SCENARIO" >/dev/null; then
+if ! declare -F "scenario_$NAME" >/dev/null; then
   fail "no scenario named $SCENARIO"
 elif { [ "$E2E_BUILD" = native ] && [ ! -x "$E2E_NATIVE_DIR/quorbel" ]; } ||
   { [ "$E2E_BUILD" = windows ] && [ ! -f "$E2E_WINDOWS_DIR/Quorbel.exe" ]; }; then
@@ -22,7 +26,7 @@ else
   # Every step has its own time limit; this one catches the rest.
   (
     trap 'exit 1' TERM
-    "scenario_$SCENARIO"
+    "scenario_$NAME" "${ARGUMENT[@]}"
     exit "$FAILURES"
   ) &
   runner=$!

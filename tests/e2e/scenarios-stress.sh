@@ -1,0 +1,60 @@
+# Sourced by scenarios.sh: the program ended at a random moment of its
+# sequence, by Escape or by closing its window (Alt+F4: the window manager
+# closes it as the close box does). Every run must end by itself with code 0
+# within EXIT_BOUND_MS. A run is named stress_escape@N-DELAY or
+# stress_close@N-DELAY: the Nth run of its kind, ended DELAY milliseconds
+# after the dialog closed. One run again: tests/e2e/scenario.sh native
+# stress_close@03-5120.
+
+# How far after the dialog's close the moments go: over the pause, the banner
+# (on the native build with its carriage returns' sounds, about 12 s in all;
+# under Wine, without a sound card, about 8 s) and a few seconds more.
+stress_span_ms() { if [ "$1" = windows ]; then echo 10000; else echo 15000; fi; }
+
+# stress_runs SEED BUILD COUNT: COUNT runs of each kind for BUILD, as
+# "BUILD NAME@N-DELAY" lines, their moments drawn from a generator seeded with
+# SEED (so that the same seed gives the same runs).
+stress_runs() {
+  e2e_python - "$1" "$2" "$3" "$(stress_span_ms "$2")" <<'PY'
+import random, sys
+seed, build, count, span = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+# One generator per build and kind, so that changing one count leaves the
+# other runs' moments as they were.
+for kind in ("escape", "close"):
+    rng = random.Random("%d/%s/%s" % (seed, build, kind))
+    for n in range(count):
+        print("%s stress_%s@%02d-%d" % (build, kind, n, rng.randrange(span + 1)))
+PY
+}
+
+# stress_run escape|close N-DELAY
+stress_run() {
+  local how=$1 delay=${2#*-} closed shown pressed
+  e2e_setup
+  open_dialog || return
+  key Escape
+  closed=$(now_ms)
+  MAIN=$(wait_window "$MAIN_NAME" 10) || {
+    fail "the main window did not show up"
+    return
+  }
+  shown=$(now_ms)
+  local wait_ms=$((closed + delay - $(now_ms)))
+  if [ "$wait_ms" -gt 0 ]; then sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"; fi
+  pressed=$(now_ms)
+  # The keys go to the main window, as they would for a person looking at it.
+  if [ "$how" = escape ]; then
+    xdotool windowfocus --sync "$MAIN" key Escape 2>>"$ART/xdotool.log"
+  else
+    xdotool windowfocus --sync "$MAIN" key alt+F4 2>>"$ART/xdotool.log"
+  fi
+  log "$how $((pressed - closed)) ms after the dialog closed (asked for $delay; the main window showed after $((shown - closed)))"
+  if app_wait_exit "$EXIT_BOUND_MS"; then
+    log "ended $((APP_ENDED - pressed)) ms after $how"
+    echo "$((APP_ENDED - pressed))" >"$ART/exit-ms"
+  fi
+  check_clean_exit
+}
+
+scenario_stress_escape() { stress_run escape "$1"; }
+scenario_stress_close() { stress_run close "$1"; }
