@@ -1,5 +1,7 @@
 #include "winmm/wave_sound.h"
 
+#include <cstring>
+
 #include "kernel32/files.h"
 
 namespace standin::winmm {
@@ -27,14 +29,48 @@ bool Convert(const SDL_AudioSpec& from, const Uint8* data, Uint32 size, const SD
   return true;
 }
 
+// SDL2 allocates what a chunk's header claims before it reads the chunk, so
+// a short file claiming gigabytes would cost them. A chunk running past the
+// end of the data is cut at the end instead, and SDL2 reads it as it reads any
+// file cut short: up to its last whole block.
+void CutChunksAtTheEnd(std::vector<Uint8>& bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return;
+  size_t pos = 12;
+  while (pos <= bytes.size() && bytes.size() - pos >= 8) {
+    Uint8* field = bytes.data() + pos + 4;
+    const uint32_t length =
+        field[0] | field[1] << 8 | field[2] << 16 | static_cast<uint32_t>(field[3]) << 24;
+    const size_t available = bytes.size() - pos - 8;
+    if (length > available) {
+      for (int i = 0; i < 4; ++i) field[i] = static_cast<Uint8>(available >> (8 * i));
+      return;
+    }
+    pos += 8 + size_t{length} + (length & 1);
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSpec* output) {
   if (!source) return nullptr;
+  const Sint64 length = SDL_RWsize(source);
+  std::vector<Uint8> bytes;
+  if (length > 0 && length <= kMaxWaveFileBytes) {
+    bytes.resize(static_cast<size_t>(length));
+    if (SDL_RWread(source, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+  }
+  SDL_RWclose(source);
+  if (bytes.empty()) return nullptr;
+  CutChunksAtTheEnd(bytes);
+
   SDL_AudioSpec spec{};
   Uint8* raw = nullptr;
   Uint32 size = 0;
-  if (!SDL_LoadWAV_RW(source, 1, &spec, &raw, &size)) return nullptr;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+                      &raw, &size))
+    return nullptr;
   std::unique_ptr<Uint8, SdlFree> data(raw);
   int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
   if (spec.freq <= 0 || spec.freq > kMaxWaveFrequency || frameBytes <= 0) return nullptr;

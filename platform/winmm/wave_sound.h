@@ -25,9 +25,10 @@ constexpr uint64_t kMaxSoundBytes = 64 << 20;
 // 4 MHz SDL2's resampler overflows as it sizes its filter.
 constexpr int kMaxWaveFrequency = 384000;
 
-// Decodes a wave image from `source` (closed in every case). With `output`
-// the samples are converted to its format; without, only the length is
-// filled in. Null when the data is not a wave sound SDL2 can decode.
+// Decodes a wave image from `source` (closed in every case; one larger than
+// kMaxWaveFileBytes is refused). With `output` the samples are converted to
+// its format; without, only the length is filled in. Null when the data is
+// not a wave sound SDL2 can decode.
 std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSpec* output);
 
 // The same for a file found by name as the platform finds files; null when

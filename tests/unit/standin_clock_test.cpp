@@ -190,6 +190,20 @@ TEST_F(StandinClockTest, SoundTooLargeOnceConvertedOrTooFastIsRefused) {
   EXPECT_EQ(observe::NowMs(), start);
 }
 
+TEST_F(StandinClockTest, ChunkClaimingMoreThanTheFileHoldsPlaysWhatItHolds) {
+  // 100 ms of sound in a data chunk that claims 2 GiB (SDL2 alone would
+  // allocate them before reading).
+  std::string image = winmm_test::ToneImage({1, 8000, 8, 100});
+  std::string claim;
+  winmm_test::PutU32(claim, 0x7FFFFFF0u);
+  image.replace(40, 4, claim);
+  TestFile cut("cut.wav", image);
+  EXPECT_EQ(observe::SoundLengthMs(cut.name()), 100u);
+  uint64_t start = observe::NowMs();
+  EXPECT_TRUE(PlaySoundA(cut.name(), nullptr, SND_FILENAME | SND_NODEFAULT));
+  EXPECT_EQ(observe::NowMs(), start + 100);
+}
+
 TEST(StandinDebugOutput, GoesToStandardErrorUnchanged) {
   testing::internal::CaptureStderr();
   OutputDebugStringA("LoadBitmapSurface: no bitmap\n");
