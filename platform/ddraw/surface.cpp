@@ -74,9 +74,8 @@ Surface* Surface::Create(DirectDraw* owner, const SurfaceFormat& format, int wid
   if (pitch > kMaxSurfaceBytes / static_cast<size_t>(height)) return nullptr;
   auto* surface = new (std::nothrow) Surface(owner, format, width, height, role, caps);
   if (!surface) return nullptr;
-  try {
-    surface->pixels_.assign(pitch * height, 0);
-  } catch (const std::bad_alloc&) {
+  surface->pixels_ = PixelMemory::Zeroed(pitch * height);
+  if (surface->pixels_.empty()) {
     delete surface;
     return nullptr;
   }
@@ -110,7 +109,7 @@ void Surface::FreePixels() {
   dc_ = nullptr;
   if (sdl_) SDL_FreeSurface(sdl_);
   sdl_ = nullptr;
-  std::vector<uint8_t>().swap(pixels_);
+  pixels_.Reset();
   spans_.Clear();
 }
 
@@ -260,7 +259,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD) {
     if (locked_ || dc_ || back.locked_ || back.dc_) return DDERR_SURFACEBUSY;
     // The buffers trade pixels: the screen shows what was drawn into the
     // back buffer, which now holds the former picture.
-    pixels_.swap(back.pixels_);
+    pixels_.Swap(back.pixels_);
     spans_.Clear();
     back.spans_.Clear();
     sdl_->pixels = pixels_.data();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ddraw/opaque_spans.h"
+#include "ddraw/pixel_memory.h"
 #include "ddraw/surface_format.h"
 
 struct SDL_Surface;
@@ -110,7 +111,7 @@ class Surface final : public IDirectDrawSurface {
   // Guards everything below, the pixels above all.
   mutable std::mutex mutex_;
   int pitch_ = 0;
-  std::vector<uint8_t> pixels_;
+  PixelMemory pixels_;
   SDL_Surface* sdl_ = nullptr;
   bool locked_ = false;
   HDC dc_ = nullptr;

@@ -1,0 +1,59 @@
+#include "ddraw/pixel_memory.h"
+
+#include <cstdlib>
+#include <utility>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#define STANDIN_HAS_MMAP 1
+#endif
+
+namespace standin::ddraw {
+namespace {
+
+// Below this, the allocator's own zeroed blocks do as well.
+constexpr size_t kMapFrom = size_t{256} << 10;
+
+}  // namespace
+
+PixelMemory PixelMemory::Zeroed(size_t bytes) {
+  PixelMemory memory;
+  if (bytes == 0) return memory;
+#if defined(STANDIN_HAS_MMAP)
+  if (bytes >= kMapFrom) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return memory;
+    memory.data_ = static_cast<uint8_t*>(p);
+    memory.size_ = bytes;
+    memory.mapped_ = true;
+    return memory;
+  }
+#endif
+  memory.data_ = static_cast<uint8_t*>(std::calloc(bytes, 1));
+  memory.size_ = memory.data_ ? bytes : 0;
+  return memory;
+}
+
+void PixelMemory::Swap(PixelMemory& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(mapped_, other.mapped_);
+}
+
+void PixelMemory::Reset() {
+  if (!data_) return;
+#if defined(STANDIN_HAS_MMAP)
+  if (mapped_) {
+    munmap(data_, size_);
+  } else {
+    std::free(data_);
+  }
+#else
+  std::free(data_);
+#endif
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
+
+}  // namespace standin::ddraw
