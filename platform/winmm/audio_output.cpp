@@ -89,6 +89,10 @@ void AudioOutput::Fill(Uint8* stream, size_t length) {
     current_.reset();
     MarkPlayed(currentTicket_);
   }
+  if (current_ && !startSeen_) {
+    startSeen_ = true;
+    lastStart_ = Clock::now().time_since_epoch().count();
+  }
   while (current_ && filled < length) {
     const auto& samples = current_->samples;
     size_t n = std::min(length - filled, samples.size() - position_);
@@ -131,6 +135,7 @@ uint64_t AudioOutput::Play(std::shared_ptr<const WaveSound> sound, bool loop) {
     loop_ = loop;
     ended_ = false;
     currentTicket_ = ticket;
+    startSeen_ = false;
   }
   changed_.notify_all();
   return ticket;
@@ -155,6 +160,10 @@ bool AudioOutput::Playing() {
   DeviceLock lock(device_, stateMutex_);
   if (!device_) return current_ && Clock::now() < clockEnd_;
   return current_ != nullptr;
+}
+
+Clock::time_point AudioOutput::LastSoundStarted() const {
+  return Clock::time_point(Clock::duration(lastStart_.load()));
 }
 
 void AudioOutput::WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs, Clock::time_point start) {

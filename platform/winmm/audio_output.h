@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -33,6 +34,11 @@ class AudioOutput {
   void WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs,
                        std::chrono::steady_clock::time_point start);
 
+  // For measurements only (bench/latency), never for the program: when the
+  // first samples of the newest sound were handed to the device; the clock's
+  // epoch before any, and always without a device.
+  std::chrono::steady_clock::time_point LastSoundStarted() const;
+
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
@@ -54,6 +60,8 @@ class AudioOutput {
   bool loop_ = false;
   bool ended_ = false;  // the last sample has gone to the device
   uint64_t currentTicket_ = 0;
+  bool startSeen_ = false;  // its first samples have gone to the device
+  std::atomic<std::chrono::steady_clock::rep> lastStart_{0};
   std::chrono::steady_clock::time_point clockEnd_{};  // without a device
 
   std::mutex stateMutex_;  // tickets, and the state above without a device
