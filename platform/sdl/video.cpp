@@ -31,6 +31,11 @@ bool VideoReady() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // A click that activates a window is also a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Window surfaces in the video driver's own framebuffer (X11: shared
+  // memory images). Otherwise SDL's first window surface opens a hidden
+  // OpenGL window to choose, which on Mesa loads LLVM: 115 MB more resident
+  // and tens of milliseconds before the first window shows (bench/latency.sh).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   g_video = ready ? Video::kReady : Video::kNone;
   return ready;
