@@ -101,11 +101,13 @@ e2e_setup() {
   if [ "${1:-}" != --no-wm ]; then
     openbox --sm-disable >"$ART/openbox.log" 2>&1 &
     PIDS_TO_STOP+=($!)
-    # openbox owns the screen's WM_S0 selection once it manages windows.
+    # openbox is ready once it has listed the windows it manages: a window
+    # mapped while it is still starting (after it has announced itself with
+    # _NET_SUPPORTING_WM_CHECK) is never managed and never shows.
     local i
-    for i in $(seq 1 50); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-      sleep 0.1
+    for i in $(seq 1 100); do
+      xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
     done
   fi
   if [ "$E2E_BUILD" = windows ]; then
@@ -128,6 +130,19 @@ e2e_setup() {
         >>"$ART/wine-setup.log" 2>&1
     fi
   fi
+}
+
+# make_wine_template: the Wine prefix that every Windows run copies, made once.
+make_wine_template() {
+  [ -f "$E2E_WINE_TEMPLATE/system.reg" ] && return 0
+  echo "making the Wine prefix $E2E_WINE_TEMPLATE"
+  (
+    source "$REPO/scripts/xvfb.sh"
+    start_xvfb 1024x768x24
+    export WINEPREFIX=$E2E_WINE_TEMPLATE WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    timeout 120 wineboot -i >/dev/null 2>&1
+    timeout 60 wineserver -w
+  )
 }
 
 build_dir() { if [ "$E2E_BUILD" = windows ]; then echo "$E2E_WINDOWS_DIR"; else echo "$E2E_NATIVE_DIR"; fi; }

@@ -4,38 +4,53 @@
 # checks that set the two builds side by side. Prints one line per scenario
 # and "N passed, M failed" last; exits non-zero when any failed.
 # E2E_JOBS sets how many run at once; E2E_ONLY="build/scenario ..." picks some.
+# E2E_STRESS_RUNS="NATIVE WINDOWS" sets how many stress runs of each kind
+# (Escape, Alt+F4 at a random moment) each build gets (10 and 4; ./stress.sh
+# runs many more), E2E_STRESS_SEED the seed of their moments.
 set -u
 E2E_DIR=$(cd "$(dirname "$0")" && pwd)
 source "$E2E_DIR/lib.sh"
 ART_ROOT=${E2E_ARTIFACTS:-$REPO/build/e2e-artifacts}
 export E2E_ARTIFACTS=$ART_ROOT E2E_NATIVE_DIR E2E_WINDOWS_DIR E2E_WINE_TEMPLATE
 mkdir -p "$ART_ROOT"
-jobs=${E2E_JOBS:-4}
+# Most of a scenario's time is spent waiting for the program, so more run at
+# once than there are cores; never fewer than four.
+cores=$(nproc)
+jobs=${E2E_JOBS:-$((cores < 4 ? 4 : (cores > 12 ? 12 : cores)))}
 started=$(now_ms)
 
-# The Wine prefix that every Windows run copies, made once.
-if [ ! -f "$E2E_WINE_TEMPLATE/system.reg" ]; then
-  echo "making the Wine prefix $E2E_WINE_TEMPLATE"
-  (
-    source "$REPO/scripts/xvfb.sh"
-    start_xvfb 1024x768x24
-    export WINEPREFIX=$E2E_WINE_TEMPLATE WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    timeout 120 wineboot -i >/dev/null 2>&1
-    timeout 60 wineserver -w
-  )
-fi
+make_wine_template
 
 source "$E2E_DIR/scenarios.sh"
+read -r stress_native stress_windows <<<"${E2E_STRESS_RUNS:-10 4}"
+stress_seed=${E2E_STRESS_SEED:-$((RANDOM * 32768 + RANDOM))}
 runs=()
-for scenario in "${SCENARIOS[@]}"; do
-  for build in native windows; do
-    scenarios_for $build | grep -qx "$scenario" && runs+=("$build/$scenario")
+add_runs() {
+  local scenario build
+  for scenario in "$@"; do
+    for build in native windows; do
+      scenarios_for $build | grep -qx "$scenario" && runs+=("$build/$scenario")
+    done
   done
-done
+}
 if [ -n "${E2E_ONLY:-}" ]; then
   read -r -a runs <<<"$E2E_ONLY"
 else
+  add_runs "${LONG_SCENARIOS[@]}"
+  echo "stress runs: $stress_native native, $stress_windows Windows of each kind, seed $stress_seed" \
+    "(again: E2E_STRESS_SEED=$stress_seed)"
+  while read -r build scenario; do runs+=("$build/$scenario"); done < <(
+    stress_runs "$stress_seed" native "$stress_native"
+    stress_runs "$stress_seed" windows "$stress_windows"
+  )
+  add_runs "${SHORT_SCENARIOS[@]}"
   rm -rf "$ART_ROOT/native" "$ART_ROOT/windows" "$ART_ROOT/cross"
+fi
+
+# The package is built before the runs start, so that nothing is relinked
+# under a running program.
+if [[ " ${runs[*]} " == *" native/package "* ]]; then
+  make_package "$ART_ROOT/package-build.log" || echo "the package did not build: $ART_ROOT/package-build.log"
 fi
 
 printf '%s\n' "${runs[@]}" | grep -vx cross | tr / ' ' |
@@ -62,6 +77,7 @@ for run in "${runs[@]}" "${cross[@]}"; do
   echo "$line"
   case $line in PASS*) passed=$((passed + 1)) ;; *) failed=$((failed + 1)) ;; esac
 done
-echo "end-to-end: $(( ($(now_ms) - started) / 1000 ))s; artifacts in $ART_ROOT"
+echo "end-to-end: $(( ($(now_ms) - started) / 1000 ))s with $jobs at once; artifacts in $ART_ROOT"
+[ -z "${E2E_ONLY:-}" ] && echo "stress seed $stress_seed"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -4,11 +4,14 @@
 # The robustness scenarios, each kind in a file of its own.
 for robustness in "$E2E_DIR"/scenarios-*.sh; do source "$robustness"; done
 
-# The scenarios, the longest first so that parallel runs end together.
-SCENARIOS=("${FOCUS_SCENARIOS[@]}" final_screen sound "${BAD_ASSET_SCENARIOS[@]}"
-  "${PACKAGE_SCENARIOS[@]}" escape_during_return escape_while_typing close_while_typing
-  dialog dialog_cancel dialog_escape dialog_close_box dialog_full_box no_window_manager
-  escape_during_pause escape_before_display)
+# The scenarios, the longest first so that parallel runs end together (run.sh
+# puts its stress runs between the long ones and the short ones).
+LONG_SCENARIOS=("${FOCUS_SCENARIOS[@]}" "${PACKAGE_SCENARIOS[@]}" final_screen sound
+  "${BAD_ASSET_SCENARIOS[@]}")
+SHORT_SCENARIOS=(escape_during_return escape_while_typing close_while_typing dialog dialog_cancel
+  dialog_escape dialog_close_box dialog_full_box no_window_manager escape_during_pause
+  escape_before_display)
+SCENARIOS=("${LONG_SCENARIOS[@]}" "${SHORT_SCENARIOS[@]}")
 # Wine without a sound card ends a synchronous sound at once, so its banner
 # has no carriage-return wait to press Escape in. The Debian package is the
 # native build's.
