@@ -122,7 +122,8 @@ TEST_F(PlaySoundTest, SynchronousSoundEndsEarlyWhenAnotherThreadStopsOrReplacesI
     SyncPlay play{longTone.name()};
     HANDLE thread = CreateThread(nullptr, 0, PlaySynchronously, &play, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    Sleep(200);
+    // Once it plays (a slow machine, or valgrind, takes a while to start it).
+    for (int i = 0; i < 250 && !SoundPlaying(); ++i) Sleep(20);
     PlaySoundA(next, nullptr, SND_FILENAME | SND_ASYNC);
     // Far sooner than the ten seconds of the sound.
     DWORD wait = WaitForSingleObject(thread, 5000);
