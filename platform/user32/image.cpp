@@ -120,6 +120,20 @@ std::optional<BmpLayout> CheckBmp(const uint8_t* data, size_t size) {
   return layout;
 }
 
+// SDL2 refuses a pixel whose index lies beyond a short colour table; the
+// platform shows it black. So the table SDL2 sees is filled up with black to
+// its full size (the bitmap keeps the file's own).
+void FillUpColorTable(std::vector<uint8_t>& bytes, BmpLayout* layout) {
+  const int full = layout->bitsPerPixel <= 8 ? 1 << layout->bitsPerPixel : 0;
+  const uint32_t infoSize = U32(bytes.data() + kFileHeaderSize);
+  if (layout->colorCount >= full || infoSize < 40) return;  // core headers have full tables
+  const size_t tableEnd = kFileHeaderSize + infoSize + 4 * static_cast<size_t>(layout->colorCount);
+  const size_t added = 4 * static_cast<size_t>(full - layout->colorCount);
+  bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(tableEnd), added, 0);
+  std::memset(bytes.data() + kFileHeaderSize + 32, 0, 4);  // biClrUsed 0: a full table
+  layout->pixelOffset += added;
+}
+
 std::optional<std::vector<uint8_t>> ReadWholeFile(const char* name) {
   std::string path = standin::ResolveFileName(name);
   if (path.empty()) return std::nullopt;
@@ -283,6 +297,7 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int
   bytes->resize((bytes->size() + kPageSize - 1) / kPageSize * kPageSize, 0);
   std::optional<BmpLayout> layout = CheckBmp(bytes->data(), bytes->size());
   if (!layout) return nullptr;
+  FillUpColorTable(*bytes, &*layout);
   // SDL2 reads the pixels where bfOffBits says.
   const uint32_t offset = static_cast<uint32_t>(layout->pixelOffset);
   std::memcpy(bytes->data() + 10, &offset, 4);

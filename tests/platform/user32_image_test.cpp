@@ -82,6 +82,27 @@ TEST(LoadImage, FilesKeepTheirOwnDepth) {
   }
 }
 
+TEST(LoadImage, IndicesBeyondTheColourTableAreBlack) {
+  for (int bits : {4, 8}) {
+    // The four colours of the test table, and past them in the first column.
+    auto index = [&](int x, int y) -> uint32_t {
+      return x == 0 ? (bits == 4 ? 9u : 200u) : static_cast<uint32_t>(Index(x, y));
+    };
+    TestFile file("image_beyond" + std::to_string(bits) + ".bmp",
+                  MakeBmp(5, 3, bits, index, kTable));
+    HBITMAP bitmap = LoadFile(file.name());
+    ASSERT_NE(bitmap, nullptr) << bits << " bits";
+    {
+      Selected selected(bitmap);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+          EXPECT_EQ(selected.At(x, y), x == 0 ? RGB(0, 0, 0) : TableColour(Index(x, y)))
+              << bits << " bits at " << x << "," << y;
+    }
+    EXPECT_TRUE(DeleteObject(bitmap));
+  }
+}
+
 TEST(LoadImage, NameInAnotherLetterCase) {
   TestFile file("image_case.bmp", MakeBmp(2, 2, 24, [](int, int) { return 0x123456u; }));
   for (const char* name : {"image_case.bmp", "IMAGE_CASE.BMP", "Image_Case.Bmp"}) {
