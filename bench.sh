@@ -1,18 +1,60 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks and prints one table: each figure beside
-# its references from the same run, with the ratio. Then the latency and
-# memory measurements of the native program on Xvfb, when present.
+# Builds and runs the benchmarks and prints the tables: each figure beside
+# its references from the same run, with the ratio and the goal; the native
+# build (Google Benchmark, SDL2 references) and the Windows build under Wine
+# (the same benchmark sources on bench/chrono_runner); then the latency, CPU
+# and memory of the native program on an X server (bench/latency.sh).
+# BENCH_MIN_TIME sets each benchmark's minimum time in seconds (0.5);
+# BENCH_SKIP="wine latency" leaves parts out; BENCH_BUILD names the build
+# folders' prefix (build/bench). Results go to build/bench-results.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
 out=build/bench-results
 mkdir -p "$out"
-cmake -S . -B build/bench -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench --target quorbel_bench -j"$(nproc)" >/dev/null
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/bench/bench/quorbel_bench \
-  --benchmark_min_time=0.5 --benchmark_format=json --benchmark_out="$out/native.json" \
-  --benchmark_out_format=json >/dev/null 2>&1
-python3 bench/tools/table.py native="$out/native.json"
-if [ -x bench/latency.sh ]; then
-  bench/latency.sh
+min_time=${BENCH_MIN_TIME:-0.5}
+skip=" ${BENCH_SKIP:-} "
+jobs=$(nproc)
+native=${BENCH_BUILD:-build/bench}
+windows=$native-windows
+
+echo "Building the benchmarks (native and Windows)..." >&2
+cmake -S . -B "$native" -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" -j"$jobs" --target quorbel quorbel_bench quorbel_blit_check \
+  quorbel_latency_probes quorbel_program_run >/dev/null
+if [[ $skip != *" wine "* ]]; then
+  cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" \
+    -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$windows" -j"$jobs" --target quorbel_bench >/dev/null
 fi
+
+# The figures are of blits that give SDL2's pixels: checked first.
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$native"/bench/quorbel_blit_check >&2
+
+echo "Native benchmarks..." >&2
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$native"/bench/quorbel_bench \
+  --benchmark_min_time="$min_time" --benchmark_format=json --benchmark_out="$out/native.json" \
+  --benchmark_out_format=json >/dev/null 2>&1
+builds=(native="$out/native.json")
+
+if [[ $skip != *" wine "* ]]; then
+  echo "Windows benchmarks under Wine..." >&2
+  (
+    source scripts/xvfb.sh
+    start_xvfb 1920x1080x24
+    repo=$PWD
+    cd "$windows/bench"
+    "$repo/cmake/wine-run.sh" ./quorbel_bench.exe --benchmark_min_time="$min_time" \
+      --benchmark_out="$repo/$out/wine.json" >/dev/null 2>&1
+  )
+  builds+=(wine="$out/wine.json")
+fi
+
+latency=()
+if [[ $skip != *" latency "* ]]; then
+  echo "Latency, CPU and memory of the native program on Xvfb (about two minutes)..." >&2
+  bench/latency.sh "$native" "$out/latency.jsonl"
+  latency=(--latency "$out/latency.jsonl")
+fi
+
+python3 bench/tools/table.py "${builds[@]}" "${latency[@]}" | tee "$out/table.txt"

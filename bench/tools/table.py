@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Prints one table from Google Benchmark JSON files: each figure beside its
-references from the same run, with the ratio and the goal."""
+"""Prints the tables of ./bench.sh: each benchmark figure beside its
+references from the same run, with the ratio and the goal, for every build
+given (label=file.json); the other figures of the builds side by side; and,
+with --latency FILE, the latency, CPU and memory measurements of
+bench/latency.sh against their goals. Missed goals are marked MISSED. The
+goals are those of the native build (the stand-in); the Windows build's
+figures under Wine are shown beside them."""
+import argparse
 import json
-import sys
+import statistics
 
 # figure, reference, goal for figure / reference (None: shown only)
 PAIRS = [
@@ -13,38 +19,130 @@ PAIRS = [
 ]
 
 
-def load(paths):
+def load(path):
     runs = {}
-    for label, path in paths:
-        with open(path) as f:
-            for b in json.load(f)["benchmarks"]:
-                if b.get("run_type", "iteration") != "iteration":
-                    continue
-                runs[(label, b["name"])] = b["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
+    with open(path) as f:
+        for b in json.load(f)["benchmarks"]:
+            if b.get("run_type", "iteration") != "iteration":
+                continue
+            scale = {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
+            runs[b["name"]] = b["real_time"] * scale
     return runs
 
 
-def main():
-    paths = [tuple(a.split("=", 1)) for a in sys.argv[1:]]  # label=file
-    runs = load(paths)
-    labels = [label for label, _ in paths]
-    print(f"{'build':8} {'figure':28} {'us':>10}   {'reference':28} {'us':>10} {'ratio':>7} {'goal':>6}")
-    missed = 0
-    for label in labels:
+def mark(ok):
+    return "" if ok else "MISSED"
+
+
+def benchmark_tables(builds):
+    print(f"{'build':7} {'figure':24} {'us':>9}   {'reference':28} {'us':>9} {'ratio':>6} {'goal':>7}")
+    for label, runs in builds:
         for figure, ref, goal in PAIRS:
-            if (label, figure) not in runs or (label, ref) not in runs:
+            if figure not in runs or ref not in runs:
                 continue
-            a, b = runs[(label, figure)], runs[(label, ref)]
+            a, b = runs[figure], runs[ref]
             ratio = a / b
-            ok = goal is None or ratio <= goal
-            missed += not ok
-            print(f"{label:8} {figure:28} {a:10.1f}   {ref:28} {b:10.1f} {ratio:7.2f} "
-                  f"{('<=' + str(goal)) if goal else '':>6} {'' if ok else 'MISSED'}")
-        for (l, name), t in sorted(runs.items()):
-            if l == label and not any(name in (f, r) for f, r, _ in PAIRS):
-                print(f"{label:8} {name:28} {t:10.3f}")
+            # The goals are the stand-in's; other builds run on the real
+            # platform's implementation (Wine's), shown beside it.
+            ours = label == "native"
+            print(f"{label:7} {figure:24} {a:9.1f}   {ref:28} {b:9.1f} {ratio:6.2f} "
+                  f"{('<= ' + str(goal)) if ours else '':>7} {mark(ratio <= goal or not ours)}")
+    paired = {name for pair in PAIRS for name in pair[:2]}
+    names = sorted({n for _, runs in builds for n in runs} - paired)
+    if names:
+        print()
+        print(f"{'figure':28} " + " ".join(f"{label + ' us':>12}" for label, _ in builds))
+        for name in names:
+            cells = [f"{runs[name]:12.3f}" if name in runs else f"{'-':>12}" for _, runs in builds]
+            print(f"{name:28} " + " ".join(cells))
+
+
+def percentile(values, p):
+    if not values:
+        return float("nan")
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def latency_table(path):
+    lines = {}
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("{"):
+                entry = json.loads(line)
+                lines[(entry["label"], entry.get("probe", ""))] = entry
+    print()
+    print(f"{'measurement (native, Xvfb 1920x1080)':48} {'figure':30} {'goal':>14}")
+
+    def row(what, figure, goal, ok):
+        print(f"{what:48} {figure:30} {goal:>14} {mark(ok)}")
+
+    def samples(label, probe):
+        entry = lines.get((label, probe))
+        return (entry["ms"], entry["missed"]) if entry else (None, 0)
+
+    ms, missed = samples("present", "present")
+    if ms is not None:
+        p95 = percentile(ms, 95)
+        row("blit onto the primary surface until on screen",
+            f"p50 {percentile(ms, 50):.1f} p95 {p95:.1f} ms" + (f" ({missed} lost)" if missed else ""),
+            "p95 <= 16.7 ms", p95 <= 1000 / 60 and not missed)
+    for label, what in (("sound-dummy", "SDL dummy driver"), ("sound-pulse", "PulseAudio null sink")):
+        ms, missed = samples(label, "sound")
+        if ms is None:
+            continue
+        p95 = percentile(ms, 95)
+        row(f"PlaySoundA async until first sample out, {what}",
+            f"p50 {percentile(ms, 50):.1f} p95 {p95:.1f} max {max(ms):.0f} ms"
+            + (f" ({missed} lost)" if missed else ""), "p95 <= 10 ms", p95 <= 10 and not missed)
+        first, _ = samples(label, "first_sound")
+        if first:
+            row(f"  the first sound, which opens the device", f"{first[0]:.1f} ms", "<= 10 ms",
+                first[0] <= 10)
+    ms, _ = samples("sleep", "sleep")
+    if ms is not None:
+        p99 = percentile(ms, 99)
+        row("Sleep(n) overshoot", f"p50 {percentile(ms, 50):.2f} p99 {p99:.2f} ms", "p99 <= 2 ms",
+            p99 <= 2)
+    for label, what in (("program-dummy", "SDL dummy audio"), ("program-pulse", "PulseAudio")):
+        run = lines.get((label, ""))
+        if not run:
+            continue
+        dialog, flip = run["start_to_dialog_ms"], run["close_to_flip_ms"]
+        if label == "program-dummy":
+            if dialog:
+                row(f"process start until the dialog shows ({len(dialog)} runs)",
+                    f"median {statistics.median(dialog):.0f} max {max(dialog):.0f} ms", "<= 150 ms",
+                    max(dialog) <= 150)
+            if flip:
+                row(f"dialog closed until the flip shows ({len(flip)} runs)",
+                    f"median {statistics.median(flip):.0f} max {max(flip):.0f} ms", "<= 1030 ms",
+                    statistics.median(flip) <= 1030)
+            if run["vm_hwm_kb"] > 0:
+                mb = run["vm_hwm_kb"] / 1024
+                row("peak resident memory of a run (VmHWM)", f"{mb:.1f} MB", "<= 40 MB", mb <= 40)
+        if run["idle_cpu_percent"] >= 0:
+            cpu = run["idle_cpu_percent"]
+            row(f"CPU with the last picture on screen, {what}",
+                f"{cpu:.2f} % of a core over {run['idle_seconds']} s", "<= 1 %", cpu <= 1)
+        if run["failures"] or any(code != 0 for code in run["exit_codes"]):
+            row(f"  runs that failed or did not end with code 0 ({what})",
+                f"{run['failures']} failed, exit codes {run['exit_codes']}", "none", False)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("builds", nargs="*", help="label=benchmark.json")
+    parser.add_argument("--latency", help="the output of bench/latency.sh")
+    args = parser.parse_args()
+    builds = [(label, load(path)) for label, path in (b.split("=", 1) for b in args.builds)]
+    if builds:
+        benchmark_tables(builds)
+    if args.latency:
+        latency_table(args.latency)
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    raise SystemExit(main())

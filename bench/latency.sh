@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Latency, CPU and memory of the native build on an X server of its own
+# (1920 x 1080, 24 bits, with openbox as on a desktop). Writes one JSON
+# object per measurement into OUT (bench/tools/table.py prints them).
+# Usage: bench/latency.sh BUILD_DIR OUT
+#   BUILD_DIR holds quorbel and bench/quorbel_{latency_probes,program_run}.
+# LATENCY_RUNS sets how many runs of the program are timed (5).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+out=$2
+runs=${LATENCY_RUNS:-5}
+probes=$build/bench/quorbel_latency_probes
+run_program=$build/bench/quorbel_program_run
+
+source "$repo/scripts/xvfb.sh"
+start_xvfb 1920x1080x24
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+pulse_pid=
+work=$(mktemp -d)
+cleanup() {
+  kill "$wm_pid" 2>/dev/null || true
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+  kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+# The program's folder: its assets, as a person would have them.
+cp "$repo"/assets/BaseFont.bmp "$repo"/assets/BaseFont.txt "$repo"/assets/TWSND.wav \
+  "$repo"/assets/TWENTERSND.wav "$work/"
+
+# A sound server of our own whose null sink plays in real time, when
+# PulseAudio is there; SDL's dummy driver otherwise and besides.
+if command -v pulseaudio >/dev/null; then
+  mkdir -p "$work/pulse"
+  HOME=$work/pulse PULSE_RUNTIME_PATH=$work/pulse \
+    pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disable-shm=yes \
+    -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    >"$work/pulse/log" 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+fi
+
+label() {  # label NAME: adds "label": NAME to each JSON line read
+  sed "s/^{/{\"label\": \"$1\", /"
+}
+
+: >"$out"
+(cd "$work" && SDL_AUDIODRIVER=dummy "$probes" present) | grep '^{' | label present >>"$out"
+(cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sleep) | grep '^{' | label sleep >>"$out"
+(cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sound) | grep '^{' | label sound-dummy >>"$out"
+if [ -n "$pulse_pid" ]; then
+  (cd "$work" && SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/pulse/native "$probes" sound) |
+    grep '^{' | label sound-pulse >>"$out"
+fi
+SDL_AUDIODRIVER=dummy "$run_program" --program "$build/quorbel" --dir "$work" --runs "$runs" \
+  --idle-seconds 10 | label program-dummy >>"$out" || true
+if [ -n "$pulse_pid" ]; then
+  SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/pulse/native \
+    "$run_program" --program "$build/quorbel" --dir "$work" --runs 1 --idle-seconds 10 |
+    label program-pulse >>"$out" || true
+fi

@@ -1,0 +1,257 @@
+// Runs the native program on the X server of $DISPLAY as a person would and
+// times what the screen shows, for bench/latency.sh:
+//
+//   start_to_dialog  process start (just before exec) until the dialog's
+//                    window is viewable with its face painted (a quarter of
+//                    its pixels in the dialog's face colour);
+//   close_to_flip    the dialog's window gone (closed by Escape, sent with
+//                    xdotool) until the flipped picture is on the screen (a
+//                    row at 60 % of the screen's height shows the backdrop's
+//                    light colours: before the flip the full-screen picture
+//                    is black);
+//   key_to_flip      the same from the moment the key was sent;
+//   idle_cpu         in the first run, once the display thread has ended
+//                    (the banner is typed): the process's user and system
+//                    time over --idle-seconds, in % of one core;
+//   vm_hwm_kb        in the first run, the peak resident size (VmHWM) after
+//                    all of that, just before Escape ends the program.
+//
+// The screen is polled every millisecond with XGetImage from a connection of
+// our own. Prints one JSON object.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go
+
+pid_t Spawn(const std::vector<std::string>& args, const char* dir) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (dir && chdir(dir) != 0) _exit(127);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void RunTool(const std::vector<std::string>& args) {
+  pid_t pid = Spawn(args, nullptr);
+  int status;
+  if (pid > 0) waitpid(pid, &status, 0);
+}
+
+// A viewable window of that name, searched from `parent` down.
+Window FindViewable(Display* x, Window parent, const char* name) {
+  Window root, up, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(x, children[i], &title) && title) {
+      XWindowAttributes a;
+      if (std::strcmp(title, name) == 0 && XGetWindowAttributes(x, children[i], &a) &&
+          a.map_state == IsViewable)
+        found = children[i];
+      XFree(title);
+    }
+    if (!found) found = FindViewable(x, children[i], name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The share of a window's (or a screen area's) pixels that `test` accepts.
+double Share(Display* x, Window w, int left, int top, int width, int height,
+             const std::function<bool(unsigned long)>& test) {
+  XImage* image = XGetImage(x, w, left, top, width, height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  long hits = 0;
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) hits += test(XGetPixel(image, col, row) & 0xFFFFFF);
+  XDestroyImage(image);
+  return static_cast<double>(hits) / (static_cast<double>(width) * height);
+}
+
+bool DialogPainted(Display* x, Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x, w, &a) || a.width < 8 || a.height < 8) return false;
+  // The dialog's face colour, RGB(245, 245, 245).
+  return Share(x, w, 0, 0, a.width, a.height, [](unsigned long p) { return p == 0xF5F5F5; }) >=
+         0.25;
+}
+
+bool FlipShown(Display* x) {
+  const int width = DisplayWidth(x, DefaultScreen(x));
+  const int y = DisplayHeight(x, DefaultScreen(x)) * 6 / 10;
+  // The backdrop is light and never pure white there; an empty X screen
+  // shows black and white only.
+  return Share(x, DefaultRootWindow(x), 0, y, width, 1, [](unsigned long p) {
+           return p != 0xFFFFFF && (p >> 16 & 0xFF) >= 0x80 && (p >> 8 & 0xFF) >= 0x80 &&
+                  (p & 0xFF) >= 0x80;
+         }) >= 0.5;
+}
+
+// Polls `done` every millisecond; false after `limit`.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+int Threads(pid_t pid) {
+  DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (!dir) return 0;
+  int n = 0;
+  while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+  closedir(dir);
+  return n;
+}
+
+// utime + stime, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  // Fields after the name start with the third (state); utime is the 14th.
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return utime + stime;
+}
+
+long VmHwmKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+std::string List(const std::vector<double>& v) {
+  std::string s = "[";
+  char buf[32];
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%s%.1f", i ? ", " : "", v[i]);
+    s += buf;
+  }
+  return s + "]";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program, dir;
+  int runs = 5, idleSeconds = 10;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    if (flag == "--program") program = argv[i + 1];
+    if (flag == "--dir") dir = argv[i + 1];
+    if (flag == "--runs") runs = std::atoi(argv[i + 1]);
+    if (flag == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
+  }
+  Display* x = XOpenDisplay(nullptr);
+  if (program.empty() || dir.empty() || !x) {
+    std::fprintf(stderr, "usage: quorbel_program_run --program PATH --dir DIR [--runs N]\n");
+    return 2;
+  }
+  XSetErrorHandler(IgnoreXErrors);
+  std::vector<double> toDialog, toFlip, keyToFlip, exitCodes;
+  double idleCpu = -1;
+  long hwm = -1;
+  int failures = 0;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = Clock::now();
+    pid_t pid = Spawn({program}, dir.c_str());
+    Window dialog = 0;
+    bool ok = WaitFor(
+        [&] {
+          dialog = FindViewable(x, DefaultRootWindow(x), "Type any Text");
+          return dialog && DialogPainted(x, dialog);
+        },
+        std::chrono::seconds(10));
+    if (ok) {
+      toDialog.push_back(Ms(Clock::now() - start));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      RunTool({"xdotool", "windowactivate", "--sync", std::to_string(dialog)});
+      const auto key = Clock::now();
+      RunTool({"xdotool", "key", "Escape"});
+      ok = WaitFor([&] { return !FindViewable(x, DefaultRootWindow(x), "Type any Text"); },
+                   std::chrono::seconds(5));
+      const auto closed = Clock::now();
+      if (ok) ok = WaitFor([&] { return FlipShown(x); }, std::chrono::seconds(10));
+      if (ok) {
+        const auto flipped = Clock::now();
+        toFlip.push_back(Ms(flipped - closed));
+        keyToFlip.push_back(Ms(flipped - key));
+      }
+    }
+    if (ok && run == 0) {
+      // The display thread ends once the banner is typed.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const int typing = Threads(pid);
+      ok = WaitFor([&] { return Threads(pid) < typing; }, std::chrono::seconds(60));
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const long before = CpuTicks(pid);
+      std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+      const long after = CpuTicks(pid);
+      if (ok && before >= 0 && after >= 0)
+        idleCpu = 100.0 * (after - before) / sysconf(_SC_CLK_TCK) / idleSeconds;
+      hwm = VmHwmKb(pid);
+    }
+    if (!ok) ++failures;
+    RunTool({"xdotool", "key", "Escape"});
+    int status = 0;
+    bool ended =
+        WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(5));
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ++failures;
+    }
+    exitCodes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  std::printf(
+      "{\"start_to_dialog_ms\": %s, \"close_to_flip_ms\": %s, \"key_to_flip_ms\": %s, "
+      "\"idle_cpu_percent\": %.3f, \"idle_seconds\": %d, \"vm_hwm_kb\": %ld, \"exit_codes\": %s, "
+      "\"failures\": %d}\n",
+      List(toDialog).c_str(), List(toFlip).c_str(), List(keyToFlip).c_str(), idleCpu, idleSeconds,
+      hwm, List(exitCodes).c_str(), failures);
+  XCloseDisplay(x);
+  return failures ? 1 : 0;
+}
