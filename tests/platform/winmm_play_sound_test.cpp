@@ -130,8 +130,10 @@ TEST_F(PlaySoundTest, SynchronousSoundEndsEarlyWhenAnotherThreadStopsOrReplacesI
     EXPECT_EQ(wait, WAIT_OBJECT_0) << std::hex << wait << (next ? " replaced" : " stopped");
     if (wait != WAIT_OBJECT_0) PlaySoundA(nullptr, nullptr, 0);
     WaitForSingleObject(thread, INFINITE);
-    // It did play, until it was cut short.
-    EXPECT_TRUE(play.result) << (next ? "replaced" : "stopped");
+    // Its result is not looked at: the platform gives TRUE for a sound cut
+    // short once it plays, but FALSE when the stop comes while it is still
+    // starting the device, and from outside the two moments cannot be told
+    // apart.
     CloseHandle(thread);
   }
 }
