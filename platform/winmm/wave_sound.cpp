@@ -34,10 +34,16 @@ bool Convert(const SDL_AudioSpec& from, const Uint8* data, Uint32 size, const SD
 // end of the data is cut at the end instead, and SDL2 reads it as it reads any
 // file cut short: up to its last whole block.
 void CutChunksAtTheEnd(std::vector<Uint8>& bytes) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+  // The chunks follow "RIFF", its length and "WAVE"; SDL2 also reads them
+  // after a bare "WAVE".
+  size_t pos;
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+    pos = 12;
+  else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "WAVE", 4) == 0)
+    pos = 4;
+  else
     return;
-  size_t pos = 12;
   while (pos <= bytes.size() && bytes.size() - pos >= 8) {
     Uint8* field = bytes.data() + pos + 4;
     const uint32_t length =
