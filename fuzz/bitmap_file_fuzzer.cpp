@@ -4,12 +4,11 @@
 // bitmap files). It must end, leak nothing, refuse what it cannot load, and
 // give a bitmap whose every pixel byte is there.
 #include <windows.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
+
+#include "scratch_file.h"
 
 namespace {
 
@@ -42,15 +41,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quorbel-fuzz-bitmap-" + std::to_string(getpid()) + ".bmp";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-  LoadAndCheck(path.c_str(), 0, 0);
+  static const fuzzing::ScratchFile file(".bmp");
+  if (!file.Hold(data, size)) return 0;
+  LoadAndCheck(file.path(), 0, 0);
   if (size >= 2) {
     // Small sizes, up to 64 each way, one side possibly left as the file's.
-    LoadAndCheck(path.c_str(), data[size - 1] % 65, data[size - 2] % 65);
+    LoadAndCheck(file.path(), data[size - 1] % 65, data[size - 2] % 65);
   }
   return 0;
 }

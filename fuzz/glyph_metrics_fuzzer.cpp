@@ -1,20 +1,14 @@
 // The glyph metrics reader on arbitrary file contents: it must end, store
 // nothing outside the table and leak nothing.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "font/GlyphMetrics.h"
+#include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quorbel-fuzz-metrics-" + std::to_string(getpid()) + ".txt";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  static const fuzzing::ScratchFile file(".txt");
+  if (!file.Hold(data, size)) return 0;
   RECT table[kGlyphCount];
-  ReadGlyphMetrics(path.c_str(), table);
+  ReadGlyphMetrics(file.path(), table);
   return 0;
 }

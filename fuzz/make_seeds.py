@@ -165,6 +165,8 @@ def waves():
     tone = bytearray(riff(pcm_fmt(1, 1, 8000, 8), ramp(801, 1, 8)))
     tone[40:44] = struct.pack("<I", 0x7FFFFFF0)  # the data chunk claims 2 GiB
     write("wave", "regression_data_claims_2gib.wav", bytes(tone))
+    # The same without its RIFF header, which SDL2 reads all the same.
+    write("wave", "regression_bare_wave_claims_2gib.wav", bytes(tone[8:]) + b"\0")
     write("wave", "regression_1hz.wav", riff(pcm_fmt(1, 1, 1, 16), b"\0" * 4002))
     write("wave", "regression_5mhz.wav", riff(pcm_fmt(1, 1, 5000000, 16), b"\0" * 4002))
 
