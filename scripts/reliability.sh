@@ -52,6 +52,7 @@ status_of() { cat "$logs/$1.status" 2>/dev/null || echo 1; }
 for preset in asan tsan; do
   step "$preset: build and run the unit and conformance tests"
   start=$(date +%s)
+  count=""
   if cmake --preset "$preset" -DQUORBEL_TESTS=ON >"$logs/$preset-configure.log" 2>&1 &&
     cmake --build --preset "$preset" --target unit_tests platform_tests -j"$jobs" \
       >"$logs/$preset-build.log" 2>&1; then
