@@ -115,6 +115,23 @@ void GatherRow(uint8_t* d, const uint8_t* row, int base, const Columns& columns,
     std::memcpy(out + j * sizeof(Pixel), in + of[j] * sizeof(Pixel), sizeof(Pixel));
 }
 
+// 24-bit pixels (blue, green, red) into 32-bit ones (0x00RRGGBB), four out
+// of three little-endian words at a time.
+void ConvertBgr24(const uint8_t* from, uint32_t* to, size_t count) {
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4, from += 12) {
+    uint32_t w0, w1, w2;
+    std::memcpy(&w0, from, 4);
+    std::memcpy(&w1, from + 4, 4);
+    std::memcpy(&w2, from + 8, 4);
+    to[i] = w0 & 0xFFFFFF;
+    to[i + 1] = w0 >> 24 | (w1 & 0xFFFF) << 8;
+    to[i + 2] = w1 >> 16 | (w2 & 0xFF) << 16;
+    to[i + 3] = w2 >> 8;
+  }
+  for (; i < count; ++i, from += 3) to[i] = from[0] | from[1] << 8 | from[2] << 16;
+}
+
 // Copies one row when each destination pixel takes one source pixel. The
 // common kinds gather whole pixels in a loop of their own; converting 24 to
 // 32 bits converts the source row once into `converted` and gathers from
@@ -138,10 +155,7 @@ void CopyRow(RowCopy kind, PixelConverter& convert, const PixelView& dest, int d
     case RowCopy::kBgr24To32: {
       if (columns.last < columns.first) return;
       converted.resize(static_cast<size_t>(columns.last - columns.first + 1));
-      for (int x = columns.first; x <= columns.last; ++x) {
-        const uint8_t* p = s + 3 * x;
-        converted[x - columns.first] = p[0] | p[1] << 8 | p[2] << 16;
-      }
+      ConvertBgr24(s + 3 * columns.first, converted.data(), converted.size());
       GatherRow<uint32_t>(d, reinterpret_cast<const uint8_t*>(converted.data()), columns.first,
                           columns, destStart, span);
       return;
