@@ -16,12 +16,16 @@ constexpr size_t kMapFrom = size_t{256} << 10;
 
 }  // namespace
 
-PixelMemory PixelMemory::Zeroed(size_t bytes) {
+PixelMemory PixelMemory::Zeroed(size_t bytes, bool drawnOnWhole) {
   PixelMemory memory;
   if (bytes == 0) return memory;
 #if defined(STANDIN_HAS_MMAP)
   if (bytes >= kMapFrom) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#if defined(MAP_POPULATE)
+    if (drawnOnWhole) flags |= MAP_POPULATE;
+#endif
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (p == MAP_FAILED) return memory;
     memory.data_ = static_cast<uint8_t*>(p);
     memory.size_ = bytes;
@@ -29,6 +33,7 @@ PixelMemory PixelMemory::Zeroed(size_t bytes) {
     return memory;
   }
 #endif
+  (void)drawnOnWhole;
   memory.data_ = static_cast<uint8_t*>(std::calloc(bytes, 1));
   memory.size_ = memory.data_ ? bytes : 0;
   return memory;

@@ -12,8 +12,11 @@ namespace standin::ddraw {
 class PixelMemory {
  public:
   PixelMemory() = default;
-  // `bytes` zeroed bytes; empty when they cannot be had.
-  static PixelMemory Zeroed(size_t bytes);
+  // `bytes` zeroed bytes; empty when they cannot be had. `drawnOnWhole`:
+  // the pages are all going to be written, so they are mapped in at once,
+  // which costs less than taking them in one by one as they are first drawn
+  // on (an 8 MB back buffer: 3.5 instead of 6 ms here).
+  static PixelMemory Zeroed(size_t bytes, bool drawnOnWhole);
   ~PixelMemory() { Reset(); }
   PixelMemory(PixelMemory&& other) noexcept { Swap(other); }
   PixelMemory& operator=(PixelMemory&& other) noexcept {

@@ -74,7 +74,10 @@ Surface* Surface::Create(DirectDraw* owner, const SurfaceFormat& format, int wid
   if (pitch > kMaxSurfaceBytes / static_cast<size_t>(height)) return nullptr;
   auto* surface = new (std::nothrow) Surface(owner, format, width, height, role, caps);
   if (!surface) return nullptr;
-  surface->pixels_ = PixelMemory::Zeroed(pitch * height);
+  // Primary surfaces may never be drawn on (the front of a flip chain until
+  // its flip); the others are, as a whole: a back buffer, a loaded bitmap.
+  const bool drawnOnWhole = role != SurfaceRole::kFront && role != SurfaceRole::kPrimary;
+  surface->pixels_ = PixelMemory::Zeroed(pitch * height, drawnOnWhole);
   if (surface->pixels_.empty()) {
     delete surface;
     return nullptr;
