@@ -12,7 +12,8 @@
 //   key_to_flip      the same from the moment the key was sent;
 //   idle_cpu         in the first run, once the display thread has ended
 //                    (the banner is typed): the process's user and system
-//                    time over --idle-seconds, in % of one core;
+//                    time over --idle-seconds, in % of one core, also by
+//                    thread name;
 //   vm_hwm_kb        in the first run, the peak resident size (VmHWM) after
 //                    all of that, just before Escape ends the program.
 //
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -137,9 +139,10 @@ int Threads(pid_t pid) {
   return n;
 }
 
-// utime + stime, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// utime + stime, in clock ticks, of the process or of one of its threads.
+long CpuTicks(pid_t pid, const char* thread = nullptr) {
+  std::ifstream in("/proc/" + std::to_string(pid) +
+                   (thread ? std::string("/task/") + thread : std::string()) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t end = stat.rfind(')');
   if (end == std::string::npos) return -1;
@@ -152,6 +155,24 @@ long CpuTicks(pid_t pid) {
     if (i == 15) stime = std::stol(f);
   }
   return utime + stime;
+}
+
+// Each thread's utime + stime, by the thread's name.
+std::map<std::string, long> ThreadTicks(pid_t pid) {
+  std::map<std::string, long> ticks;
+  const std::string task = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(task.c_str());
+  if (!dir) return ticks;
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream comm(task + "/" + e->d_name + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    const long t = CpuTicks(pid, e->d_name);
+    if (t >= 0) ticks[name] += t;
+  }
+  closedir(dir);
+  return ticks;
 }
 
 long VmHwmKb(pid_t pid) {
@@ -192,6 +213,7 @@ int main(int argc, char** argv) {
   XSetErrorHandler(IgnoreXErrors);
   std::vector<double> toDialog, toFlip, keyToFlip, exitCodes;
   double idleCpu = -1;
+  std::map<std::string, double> threadCpu;  // idle CPU by thread name
   long hwm = -1;
   int failures = 0;
   for (int run = 0; run < runs; ++run) {
@@ -227,10 +249,15 @@ int main(int argc, char** argv) {
       ok = WaitFor([&] { return Threads(pid) < typing; }, std::chrono::seconds(60));
       std::this_thread::sleep_for(std::chrono::seconds(1));
       const long before = CpuTicks(pid);
+      const auto threadsBefore = ThreadTicks(pid);
       std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
       const long after = CpuTicks(pid);
-      if (ok && before >= 0 && after >= 0)
-        idleCpu = 100.0 * (after - before) / sysconf(_SC_CLK_TCK) / idleSeconds;
+      const double percentPerTick = 100.0 / sysconf(_SC_CLK_TCK) / idleSeconds;
+      if (ok && before >= 0 && after >= 0) idleCpu = percentPerTick * (after - before);
+      for (const auto& [name, ticks] : ThreadTicks(pid)) {
+        auto was = threadsBefore.find(name);
+        threadCpu[name] = percentPerTick * (ticks - (was == threadsBefore.end() ? 0 : was->second));
+      }
       hwm = VmHwmKb(pid);
     }
     if (!ok) ++failures;
@@ -246,12 +273,20 @@ int main(int argc, char** argv) {
     exitCodes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  std::string byThread = "{";
+  for (const auto& [name, percent] : threadCpu) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s\"%s\": %.3f", byThread.size() > 1 ? ", " : "", name.c_str(),
+                  percent);
+    byThread += buf;
+  }
+  byThread += "}";
   std::printf(
       "{\"start_to_dialog_ms\": %s, \"close_to_flip_ms\": %s, \"key_to_flip_ms\": %s, "
-      "\"idle_cpu_percent\": %.3f, \"idle_seconds\": %d, \"vm_hwm_kb\": %ld, \"exit_codes\": %s, "
-      "\"failures\": %d}\n",
-      List(toDialog).c_str(), List(toFlip).c_str(), List(keyToFlip).c_str(), idleCpu, idleSeconds,
-      hwm, List(exitCodes).c_str(), failures);
+      "\"idle_cpu_percent\": %.3f, \"idle_cpu_by_thread\": %s, \"idle_seconds\": %d, "
+      "\"vm_hwm_kb\": %ld, \"exit_codes\": %s, \"failures\": %d}\n",
+      List(toDialog).c_str(), List(toFlip).c_str(), List(keyToFlip).c_str(), idleCpu,
+      byThread.c_str(), idleSeconds, hwm, List(exitCodes).c_str(), failures);
   XCloseDisplay(x);
   return failures ? 1 : 0;
 }

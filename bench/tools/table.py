@@ -126,6 +126,10 @@ def latency_table(path):
             cpu = run["idle_cpu_percent"]
             row(f"CPU with the last picture on screen, {what}",
                 f"{cpu:.2f} % of a core over {run['idle_seconds']} s", "<= 1 %", cpu <= 1)
+            threads = run.get("idle_cpu_by_thread", {})
+            if threads:
+                row("  by thread", ", ".join(f"{name} {p:.2f}" for name, p in sorted(threads.items())),
+                    "", True)
         if run["failures"] or any(code != 0 for code in run["exit_codes"]):
             row(f"  runs that failed or did not end with code 0 ({what})",
                 f"{run['failures']} failed, exit codes {run['exit_codes']}", "none", False)
