@@ -123,9 +123,19 @@ if cmake --preset native -DQUORBEL_TESTS=ON >"$logs/native-configure.log" 2>&1 &
     --errors-for-leak-kinds=definite --show-leak-kinds=definite --num-callers=30
     --soname-synonyms=somalloc=nouserintercepts "--suppressions=$root/scripts/valgrind.supp")
   tests=$root/build/native/tests
-  # The program's shell tests each need a process of their own (the display
-  # is released once per process); all the other tests share one.
-  own_process="ShellTest.*:Moments/EscapeAt.*"
+  # The program's shell tests (fixture ShellTest, and fixtures made from it)
+  # each need a process of their own: the display is released once per
+  # process. All the other tests share one.
+  fixtures=ShellTest
+  while :; do
+    more=$(grep -ohE "class [A-Za-z0-9_]+ *: *public (${fixtures// /|})\b" tests/unit/*.cpp |
+      awk '{print $2}')
+    grown=$(printf '%s\n' $fixtures $more | sort -u | xargs)
+    [ "$grown" = "$(printf '%s\n' $fixtures | sort -u | xargs)" ] && break
+    fixtures=$grown
+  done
+  own_process=$(for f in $fixtures; do printf '%s.*:*/%s.*:' "$f" "$f"; done)
+  own_process=${own_process%:}
   commands=("$(job memcheck-platform_tests "${memcheck[@]}" "$tests/platform/platform_tests")"
     "$(job memcheck-unit_tests "${memcheck[@]}" "$tests/unit/unit_tests" \
       "--gtest_filter=-$own_process")")
