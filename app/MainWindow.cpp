@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "display/DisplayAccess.h"
 #include "display/FullScreenDisplay.h"
 
 HWND g_mainWindow = nullptr;
@@ -13,6 +14,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       }
       return 0;
     case WM_DESTROY:
+      // However the window was closed, the process must not end while the
+      // display thread is inside the platform's start-up of DirectDraw or a
+      // drawing step: the platform then kills it, and its exit code is lost.
+      display_access::StopUse();
       PostQuitMessage(0);
       return 0;
     default:

@@ -55,6 +55,11 @@ void BeginRelease() {
 
 void EndRelease() { g_lock.unlock(); }
 
+void StopUse() {
+  BeginRelease();
+  EndRelease();
+}
+
 bool Released() { return g_released; }
 
 }  // namespace display_access

@@ -36,6 +36,11 @@ void EndOpening();
 // window's messages go on being handled; returns with the lock held.
 void BeginRelease();
 void EndRelease();
+// For the end of the program, however its window was closed: from now on no
+// step begins, and when this returns none runs and the display is not being
+// taken (the main window's messages are handled meanwhile). Nothing is
+// released.
+void StopUse();
 // Whether the release has begun.
 bool Released();
 

@@ -41,6 +41,8 @@ stress_run() {
   shown=$(now_ms)
   local wait_ms=$((closed + delay - $(now_ms)))
   if [ "$wait_ms" -gt 0 ]; then sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"; fi
+  local size
+  size=$(window_geometry "$MAIN" | awk '{print $3 "x" $4}')
   pressed=$(now_ms)
   # The keys go to the main window, as they would for a person looking at it.
   if [ "$how" = escape ]; then
@@ -48,7 +50,7 @@ stress_run() {
   else
     xdotool windowfocus --sync "$MAIN" key alt+F4 2>>"$ART/xdotool.log"
   fi
-  log "$how $((pressed - closed)) ms after the dialog closed (asked for $delay; the main window showed after $((shown - closed)))"
+  log "$how $((pressed - closed)) ms after the dialog closed (asked for $delay; the main window showed after $((shown - closed)) and was $size)"
   if app_wait_exit "$EXIT_BOUND_MS"; then
     log "ended $((APP_ENDED - pressed)) ms after $how"
     echo "$((APP_ENDED - pressed))" >"$ART/exit-ms"
@@ -58,3 +60,4 @@ stress_run() {
 
 scenario_stress_escape() { stress_run escape "$1"; }
 scenario_stress_close() { stress_run close "$1"; }
+

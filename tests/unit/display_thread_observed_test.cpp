@@ -189,6 +189,43 @@ TEST_F(ShellTest, ClosingTheWindowAnotherWayEndsWithoutTheRelease) {
   EXPECT_TRUE(observe::EventsOf(EventKind::kDirectDrawRelease).empty());
 }
 
+// However the window is closed while the display thread is taking the
+// display, the program ends only once that is over: a process ended inside
+// the platform's start-up of DirectDraw is killed and loses its exit code.
+struct ClosingCase {
+  const char* what;
+  UINT message;
+  WPARAM key;
+};
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.what; }
+
+class ClosingWhileTaking : public ShellTest, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingWhileTaking, EndsOnceTheDisplayIsTaken) {
+  const ClosingCase& c = GetParam();
+  // As OpenDisplay does on the display thread, which here is a thread that
+  // takes its time.
+  ASSERT_TRUE(display_access::BeginOpening());
+  std::atomic<bool> taken{false};
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    DisplayAccess access;
+    taken = true;
+    display_access::EndOpening();
+  });
+  PostMessageA(g_mainWindow, c.message, c.key, c.message == WM_KEYDOWN ? 0x00010001 : 0);
+  EXPECT_TRUE(Pump(nullptr)) << c.what;
+  EXPECT_TRUE(taken) << c.what << ": the program ended while the display was being taken";
+  EXPECT_EQ(quitCode_, 0) << c.what;
+  opener.join();
+  EXPECT_TRUE(observe::EventsOf(EventKind::kDirectDrawRelease).empty()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingWhileTaking,
+                         ::testing::Values(ClosingCase{"Escape", WM_KEYDOWN, VK_ESCAPE},
+                                           ClosingCase{"the window closed", WM_CLOSE, 0}),
+                         testing_support::CaseName());
+
 TEST_F(ShellTest, OtherKeysAndTheMenuDoNothing) {
   for (WPARAM key : {WPARAM('A'), WPARAM(VK_RETURN), WPARAM(VK_SPACE), WPARAM(VK_F1)})
     PostMessageA(g_mainWindow, WM_KEYDOWN, key, 0);

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Ends the program at random moments of its sequence, from the dialog's close
+# to a few seconds after the banner, again and again: by Escape and by closing
+# its window (Alt+F4, as the close box does), each run on an X server of its
+# own, several at once. Every run must end by itself with code 0 within a
+# second. Prints the counts, and exits non-zero when any run failed.
+#
+#   ./stress.sh                      100 native and 20 Windows runs of each kind
+#   STRESS_SEED=1234 ./stress.sh     the same moments as a run that printed seed 1234
+#   STRESS_NATIVE=10 STRESS_WINDOWS=0 STRESS_JOBS=4 STRESS_MINUTES=30 ./stress.sh
+#
+# The runs' logs and screenshots go to build/stress-artifacts/BUILD/RUN/; one
+# run again: tests/e2e/scenario.sh native stress_close@07-5120.
+set -u
+cd "$(dirname "$0")"
+source tests/e2e/lib.sh
+source tests/e2e/scenarios.sh
+
+native_runs=${STRESS_NATIVE:-100}
+windows_runs=${STRESS_WINDOWS:-20}
+seed=${STRESS_SEED:-$((RANDOM * 32768 + RANDOM))}
+jobs=${STRESS_JOBS:-$(nproc)}
+[ "$jobs" -lt 4 ] && jobs=4
+minutes=${STRESS_MINUTES:-60}
+export E2E_ARTIFACTS=$REPO/build/stress-artifacts E2E_NATIVE_DIR E2E_WINDOWS_DIR E2E_WINE_TEMPLATE
+
+# The programs, built with the presets when they are not there yet.
+if [ "$native_runs" -gt 0 ] && [ ! -x "$E2E_NATIVE_DIR/quorbel" ]; then
+  cmake --preset native >/dev/null && cmake --build --preset native --target quorbel -j"$(nproc)" || exit 1
+fi
+if [ "$windows_runs" -gt 0 ] && [ ! -f "$E2E_WINDOWS_DIR/Quorbel.exe" ]; then
+  cmake --preset windows >/dev/null && cmake --build --preset windows --target quorbel -j"$(nproc)" || exit 1
+fi
+[ "$windows_runs" -gt 0 ] && make_wine_template
+
+rm -rf "$E2E_ARTIFACTS"
+mkdir -p "$E2E_ARTIFACTS"
+echo "seed $seed: $native_runs native and $windows_runs Windows runs of each kind, $jobs at once"
+started=$(now_ms)
+{
+  stress_runs "$seed" native "$native_runs"
+  stress_runs "$seed" windows "$windows_runs"
+} >"$E2E_ARTIFACTS/runs.txt"
+# Bounded in time: what has not run by then counts as failed.
+timeout --foreground "$((minutes * 60))" xargs -P "$jobs" -L 1 tests/e2e/scenario.sh \
+  <"$E2E_ARTIFACTS/runs.txt" >"$E2E_ARTIFACTS/runs.log" 2>&1
+
+failed=0
+for build in native windows; do
+  for kind in escape close; do
+    total=0 passed=0 slowest=0
+    failures=()
+    while read -r b run; do
+      [ "$b" = "$build" ] && [[ $run == stress_$kind@* ]] || continue
+      total=$((total + 1))
+      dir=$E2E_ARTIFACTS/$build/$run
+      if grep -q '^PASS' "$dir/result" 2>/dev/null; then
+        passed=$((passed + 1))
+        ms=$(cat "$dir/exit-ms" 2>/dev/null || echo 0)
+        [ "$ms" -gt "$slowest" ] && slowest=$ms
+      else
+        failures+=("$build/$run")
+      fi
+    done <"$E2E_ARTIFACTS/runs.txt"
+    [ "$total" -eq 0 ] && continue
+    what=Escape
+    [ "$kind" = close ] && what="the window closed (Alt+F4)"
+    echo "$build, $what: $passed of $total runs ended with code 0 within ${EXIT_BOUND_MS} ms (slowest ${slowest} ms)"
+    for f in "${failures[@]}"; do
+      echo "  FAILED: $f ($(grep -h 'FAIL:' "$E2E_ARTIFACTS/$f/steps.log" 2>/dev/null | head -2 | tr '\n' ' '))"
+    done
+    failed=$((failed + total - passed))
+  done
+done
+echo "stress: $(( ($(now_ms) - started) / 1000 ))s, seed $seed; artifacts in $E2E_ARTIFACTS"
+[ "$failed" -eq 0 ]
