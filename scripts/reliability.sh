@@ -18,10 +18,8 @@ logs=$root/build/reliability
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# Headless, whatever the caller's display. SDL would make window framebuffers
-# through Mesa's software OpenGL, whose own leaks (and cost under valgrind)
-# are not ours; our code runs the same either way.
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+# Headless, whatever the caller's display.
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
