@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzzing::ScratchFile file(".bmp");
-  if (!file.Hold(data, size)) return 0;
+  const fuzzing::ScratchFile file(".bmp", data, size);
+  if (!file.written()) return 0;
   LoadAndCheck(file.path(), 0, 0);
   if (size >= 2) {
     // Small sizes, up to 64 each way, one side possibly left as the file's.

@@ -6,8 +6,8 @@
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzzing::ScratchFile file(".txt");
-  if (!file.Hold(data, size)) return 0;
+  const fuzzing::ScratchFile file(".txt", data, size);
+  if (!file.written()) return 0;
   RECT table[kGlyphCount];
   ReadGlyphMetrics(file.path(), table);
   return 0;

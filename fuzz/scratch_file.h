@@ -1,5 +1,5 @@
-// For readers that take a file name: a file of the fuzzer's own in the
-// temporary folder that holds each input in turn, removed when it ends.
+// For readers that take a file name: the input written to a file of the
+// fuzzer's own in the temporary folder, removed again once it has been read.
 #pragma once
 
 #include <unistd.h>
@@ -13,27 +13,28 @@ namespace fuzzing {
 
 class ScratchFile {
  public:
-  explicit ScratchFile(const char* suffix)
-      : path_(Folder() + "/quorbel-fuzz-" + std::to_string(getpid()) + suffix) {}
+  ScratchFile(const char* suffix, const uint8_t* data, size_t size) : path_(Path(suffix)) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (!file) return;
+    const bool whole = std::fwrite(data, 1, size, file) == size;
+    written_ = std::fclose(file) == 0 && whole;
+  }
   ~ScratchFile() { std::remove(path_.c_str()); }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
   // False when the input could not be written whole.
-  bool Hold(const uint8_t* data, size_t size) const {
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-  }
+  bool written() const { return written_; }
   const char* path() const { return path_.c_str(); }
 
  private:
-  static std::string Folder() {
+  static std::string Path(const char* suffix) {
     const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
+    return std::string(folder && *folder ? folder : "/tmp") + "/quorbel-fuzz-" +
+           std::to_string(getpid()) + suffix;
   }
   std::string path_;
+  bool written_ = false;
 };
 
 }  // namespace fuzzing
