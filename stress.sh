@@ -35,15 +35,25 @@ fi
 
 rm -rf "$E2E_ARTIFACTS"
 mkdir -p "$E2E_ARTIFACTS"
-echo "seed $seed: $native_runs native and $windows_runs Windows runs of each kind, $jobs at once"
+echo "seed $seed: $native_runs native and $windows_runs Windows runs of each kind," \
+  "$jobs at once ($(((jobs + 1) / 2)) for Windows)"
 started=$(now_ms)
 {
   stress_runs "$seed" native "$native_runs"
   stress_runs "$seed" windows "$windows_runs"
 } >"$E2E_ARTIFACTS/runs.txt"
-# Bounded in time: what has not run by then counts as failed.
-timeout --foreground "$((minutes * 60))" xargs -P "$jobs" -L 1 tests/e2e/scenario.sh \
-  <"$E2E_ARTIFACTS/runs.txt" >"$E2E_ARTIFACTS/runs.log" 2>&1
+# Bounded in time: what has not run by then counts as failed. The Windows
+# runs go half as many at once: Wine's start of DirectDraw is heavy, and a
+# machine overloaded by it cannot end a run within the bound.
+deadline=$(($(date +%s) + minutes * 60))
+wine_jobs=$(((jobs + 1) / 2))
+for build in native windows; do
+  left=$((deadline - $(date +%s)))
+  [ "$left" -gt 0 ] || break
+  [ "$build" = native ] && n=$jobs || n=$wine_jobs
+  grep "^$build " "$E2E_ARTIFACTS/runs.txt" |
+    timeout --foreground "$left" xargs -P "$n" -L 1 tests/e2e/scenario.sh >>"$E2E_ARTIFACTS/runs.log" 2>&1
+done
 
 failed=0
 for build in native windows; do

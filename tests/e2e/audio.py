@@ -130,6 +130,8 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--without", default="", choices=["", "K", "C"],
                    help="expect no key strikes (K) or no carriage returns (C)")
+    p.add_argument("--strikes-may-miss", type=int, default=0, metavar="N",
+                   help="accept up to N key strikes missing before the last carriage return")
     args = p.parse_args()
 
     key, key_rate = read_wave(args.key)
@@ -186,7 +188,24 @@ def main():
         json.dump(report, f, indent=1)
     short = {k: v for k, v in report.items() if k != "events"}
     print(json.dumps(short))
-    return 0 if got == want else 1
+    return 0 if got == want or missing_strikes(got, want, args.strikes_may_miss) else 1
+
+
+def missing_strikes(got, want, most):
+    """Whether `got` is `want` with at most `most` key strikes left out, all
+    of them before the last carriage return (so that the end is all there)."""
+    if most <= 0 or "C" not in want:
+        return False
+    cut = want.rindex("C")
+    tail = want[cut:]
+    if not got.endswith(tail):
+        return False
+    head, wanted_head = got[:len(got) - len(tail)], want[:cut]
+    if head.count("C") != wanted_head.count("C") or len(wanted_head) - len(head) > most:
+        return False
+    # `head` must be `wanted_head` with some K left out: a subsequence.
+    rest = iter(wanted_head)
+    return all(c in rest for c in head)
 
 
 if __name__ == "__main__":

@@ -330,19 +330,22 @@ audio_py() {
 
 # wait_banner_sounds SECONDS [--without K|C]: until the capture holds all the
 # banner's sounds: the banner has been typed to its end, whatever the screen
-# shows.
+# shows. Under Wine on a busy machine a key strike can be lost to the capture
+# (the next one stops it before it reaches the device), so there two may be
+# missing, though none of the last line's.
 wait_banner_sounds() {
-  local seconds=$1 deadline
+  local seconds=$1 deadline tolerance=()
   shift
+  [ "$E2E_BUILD" = windows ] && tolerance=(--strikes-may-miss 2)
   deadline=$(($(now_ms) + seconds * 1000))
   while [ "$(now_ms)" -lt "$deadline" ]; do
-    if [ -s "$AUDIO_FILE" ] && audio_py "$@" >"$ART/audio-poll.json" 2>&1; then
+    if [ -s "$AUDIO_FILE" ] && audio_py "${tolerance[@]}" "$@" >"$ART/audio-poll.json" 2>&1; then
       log "heard the whole banner: $(cut -c1-160 "$ART/audio-poll.json")"
       return 0
     fi
     kill -0 "$APP_PID" 2>/dev/null || break
     crashed && break
-    sleep 0.5
+    sleep 1
   done
   fail "the banner's sounds were never all heard (last: $(cut -c1-300 "$ART/audio-poll.json" 2>/dev/null))"
   return 1

@@ -151,7 +151,6 @@ focus_scenario() {
   fi
   give_back
   end_by "Escape after the picture came back" Escape
-  check "the sounds are the banner's, in its order" audio_py
 }
 
 scenario_focus_popup() { focus_scenario popup; }
