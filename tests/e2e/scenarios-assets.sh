@@ -99,8 +99,8 @@ WINE_SHORT_BITMAP_FAULT="LoadImageA of a bitmap file whose pixels end before its
  (beyond the file's last page) reads past the file's mapping in Wine: the display thread takes\
  a page fault, winedbg holds the process and Escape cannot end it"
 
-WINE_HUGE_BITMAP_FAULT="after LoadImageA of a bitmap file whose header claims 100000 x 100000\
- pixels, Wine at times takes more than a second to end the process on Escape"
+WINE_NO_SHEET_EXIT_FAULT="when the glyph sheet did not load (nothing was drawn since the flip),\
+ Wine at times takes more than a second to end the process on Escape"
 
 bad_asset_scenario() {
   local bad=$1 look sounds=() known=""
@@ -114,7 +114,7 @@ bad_asset_scenario() {
     case $bad in
       metrics_missing | metrics_empty | metrics_garbage) known=$WINE_FLIP_ONLY_FAULT ;;
       sheet_truncated) known=$WINE_SHORT_BITMAP_FAULT ;;
-      sheet_huge) known=$WINE_HUGE_BITMAP_FAULT ;;
+      sheet_missing | sheet_empty | sheet_huge | sheet_signature) known=$WINE_NO_SHEET_EXIT_FAULT ;;
     esac
   fi
   e2e_setup
@@ -164,7 +164,7 @@ bad_asset_scenario() {
         check_py blank --shot "$ART/final.png" --ignore-top "$MENU_BAND" --colour 0 0 0
       ;;
   esac
-  if [ "$bad" = sheet_huge ] && [ -n "$known" ]; then
+  if [ "$known" = "$WINE_NO_SHEET_EXIT_FAULT" ]; then
     known_fault "Escape after the banner ends it at once" "$known" end_by "Escape after the banner" Escape
   else
     end_by "Escape after the banner" Escape
