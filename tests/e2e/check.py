@@ -210,9 +210,23 @@ def cmd_corners(args):
     return 0 if all(result[name] == 1.0 for name in corners) else 1
 
 
-def banner_states(shot, pic, explained, valid):
+class Explained:
+    """explained_by_neighbours of a screenshot, worked out once and only when
+    asked for (it costs as much as the rest of a check)."""
+
+    def __init__(self, shot, sheet):
+        self.shot, self.sheet, self.mask = shot, sheet, None
+
+    def __call__(self):
+        if self.mask is None:
+            h, w = self.shot.shape[:2]
+            self.mask = explained_by_neighbours(self.shot, self.sheet, w, h)
+        return self.mask
+
+
+def banner_states(shot, pic, bare, explained, valid):
     """Per glyph of the banner, in typing order: "present" (its pixels exact),
-    "absent" (the picture without it shows there) or "damaged"."""
+    "absent" (the picture without it, `bare`, shows there) or "damaged"."""
     states = []
     pixels = np.zeros(shot.shape[:2], dtype=bool)
     for i, g in enumerate(pic.glyphs):
@@ -222,7 +236,7 @@ def banner_states(shot, pic, explained, valid):
         pixels |= mine
         if np.all(shot[mine] == pic.pixels[mine]):
             states.append("present")
-        elif np.all(explained[mine]):
+        elif np.all(shot[mine] == bare[mine]) or np.all(explained()[mine]):
             states.append("absent")
         else:
             states.append("damaged")
@@ -237,13 +251,18 @@ def cmd_intact(args):
     assets = assets_of(args)
     shot = load(args.shot)
     h, w = shot.shape[:2]
-    pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
+    text = read_text(args.text)
+    pic = picture.final_picture(assets, w, h, args.bits, text)
+    bare = pic.bare
     valid = valid_mask(shot.shape, args.ignore_top)
-    explained = explained_by_neighbours(shot, assets.sheet, w, h)
-    states, banner = banner_states(shot, pic, explained, valid)
+    explained = Explained(shot, assets.sheet)
+    states, banner = banner_states(shot, pic, bare, explained, valid)
     rest = valid & ~banner
-    glyph_bad = rest & pic.glyph & np.any(shot != pic.pixels, axis=2)
-    unexplained = rest & ~pic.glyph & ~explained
+    differs = np.any(shot != pic.pixels, axis=2)
+    glyph_bad = rest & pic.glyph & differs
+    unexplained = rest & ~pic.glyph & differs
+    if unexplained.any():
+        unexplained &= ~explained()
     typed = max((i + 1 for i, s in enumerate(states) if s == "present"), default=0)
     lost = [i for i in range(typed) if states[i] != "present"]
     damaged = [i for i, s in enumerate(states) if s == "damaged"]

@@ -88,14 +88,49 @@ e2e_teardown() {
     rm -rf "$WINEPREFIX"
   fi
   for pid in "${PIDS_TO_STOP[@]}"; do kill "$pid" 2>/dev/null; done
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  stop_own_xvfb
   wait 2>/dev/null
+}
+
+# Starting and stopping X servers one at a time, among all the runs on this
+# machine: a server that ends removes its display's lock and socket, and
+# one starting meanwhile could take that display and lose its socket.
+XVFB_LOCK=${TMPDIR:-/tmp}/quorbel-e2e-xvfb.lock
+
+start_own_xvfb() {
+  local try
+  for try in 1 2 3; do
+    # The server inherits the lock's descriptor: the lock is given up
+    # explicitly, not by closing it.
+    exec 9>"$XVFB_LOCK"
+    flock 9
+    start_xvfb "${SCREEN_W}x${SCREEN_H}x24"
+    flock -u 9
+    exec 9>&-
+    # Clients reach it.
+    xprop -root >/dev/null 2>&1 && return 0
+    echo "X server $DISPLAY (pid $XVFB_PID) not usable: started again" >>"$ART/steps.log"
+    stop_own_xvfb
+  done
+  return 1
+}
+
+stop_own_xvfb() {
+  [ -n "${XVFB_PID:-}" ] || return 0
+  exec 9>"$XVFB_LOCK"
+  flock 9
+  kill "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null
+  flock -u 9
+  exec 9>&-
+  XVFB_PID=
 }
 
 # e2e_setup [--no-wm]: X server (and window manager) of this run's own.
 e2e_setup() {
   source "$REPO/scripts/xvfb.sh"
-  start_xvfb "${SCREEN_W}x${SCREEN_H}x24"
+  start_own_xvfb || fail "no X server of its own"
+  # After the start: start_xvfb sets a trap of its own.
   trap e2e_teardown EXIT
   log "X server $DISPLAY (pid $XVFB_PID), build $E2E_BUILD"
   if [ "${1:-}" != --no-wm ]; then
@@ -269,7 +304,8 @@ window_frame() {
 
 # shot NAME: the whole screen as the person sees it, in NAME.png.
 shot() {
-  xwd -root -silent | convert xwd:- "$ART/$1.png"
+  # Quick compression: screenshots are taken again and again while waiting.
+  xwd -root -silent | convert xwd:- -quality 10 "$ART/$1.png"
 }
 
 # The screen checks of check.py, with this run's assets and screen.

@@ -208,5 +208,7 @@ def final_picture(assets, w, h, bits, user_text, centred=True, banner=BANNER):
     pic.blit_text(assets, user_text, *USER_TEXT_ORIGIN, tag="user")
     line = mode_line(w, h, bits)
     pic.blit_text(assets, line, 1, h - 50, tag="mode")
+    # The picture as the flip shows it, before any of the banner.
+    pic.bare = pic.pixels.copy()
     pic.blit_text(assets, banner, *BANNER_ORIGIN, tag="banner")
     return pic

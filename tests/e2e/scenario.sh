@@ -30,7 +30,13 @@ else
     exit "$FAILURES"
   ) &
   runner=$!
-  ( sleep 120; kill -TERM "$runner" 2>/dev/null ) &
+  # Its sleep goes with it, so that nothing holds the output open after.
+  (
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep 120 &
+    nap=$!
+    wait "$nap" && kill -TERM "$runner" 2>/dev/null
+  ) &
   watchdog=$!
   wait "$runner"
   rc=$?

@@ -25,6 +25,8 @@ scenarios_for() {
     echo "$s"
   done
 }
+# Between two looks at the screen while waiting for a picture.
+POLL_PAUSE=0.2
 # A program asked to end must be gone within this.
 EXIT_BOUND_MS=1000
 # Glyphs of the banner's first line: after them come two carriage returns of
@@ -111,6 +113,8 @@ wait_screen() {
       return 0
     fi
     kill -0 "$APP_PID" 2>/dev/null || break
+    # Each look costs a core for a moment: many scenarios look at once.
+    sleep "$POLL_PAUSE"
   done
   mv "$ART/poll.png" "$ART/$what-not-seen.png" 2>/dev/null
   fail "screen never showed: $what (last: $(cat "$ART/poll.json" 2>/dev/null))"
@@ -135,6 +139,7 @@ wait_typed() {
       return 0
     fi
     kill -0 "$APP_PID" 2>/dev/null || break
+    sleep "$POLL_PAUSE"
   done
   fail "the banner never reached $n glyphs (last: $(cat "$ART/poll.json" 2>/dev/null))"
   return 1
