@@ -126,25 +126,40 @@ stop_own_xvfb() {
   XVFB_PID=
 }
 
+# openbox is ready once it has listed the windows it manages: a window mapped
+# while it is still starting (after it has announced itself with
+# _NET_SUPPORTING_WM_CHECK) is never managed and never shows.
+start_window_manager() {
+  openbox --sm-disable >"$ART/openbox.log" 2>&1 &
+  WM_PID=$!
+  PIDS_TO_STOP+=("$WM_PID")
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$WM_PID" 2>/dev/null || return 1
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # e2e_setup [--no-wm]: X server (and window manager) of this run's own.
 e2e_setup() {
   source "$REPO/scripts/xvfb.sh"
-  start_own_xvfb || fail "no X server of its own"
-  # After the start: start_xvfb sets a trap of its own.
-  trap e2e_teardown EXIT
-  log "X server $DISPLAY (pid $XVFB_PID), build $E2E_BUILD"
-  if [ "${1:-}" != --no-wm ]; then
-    openbox --sm-disable >"$ART/openbox.log" 2>&1 &
-    PIDS_TO_STOP+=($!)
-    # openbox is ready once it has listed the windows it manages: a window
-    # mapped while it is still starting (after it has announced itself with
-    # _NET_SUPPORTING_WM_CHECK) is never managed and never shows.
-    local i
-    for i in $(seq 1 100); do
-      xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break
-      sleep 0.05
-    done
-  fi
+  local try
+  for try in 1 2 3; do
+    start_own_xvfb || continue
+    # After the start: start_xvfb sets a trap of its own.
+    trap e2e_teardown EXIT
+    log "X server $DISPLAY (pid $XVFB_PID), build $E2E_BUILD"
+    [ "${1:-}" = --no-wm ] && break
+    start_window_manager && break
+    # A server whose socket went away under it (another one ending on the
+    # machine can take it along): another server, another display.
+    log "openbox did not start on $DISPLAY ($(tr '\n' ' ' <"$ART/openbox.log")): X server started again"
+    kill "$WM_PID" 2>/dev/null
+    stop_own_xvfb
+  done
+  [ -n "${XVFB_PID:-}" ] || fail "no X server of its own"
   if [ "$E2E_BUILD" = windows ]; then
     export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
     # A prefix of the run's own (its own wineserver, so runs never share a
