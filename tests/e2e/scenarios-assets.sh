@@ -11,8 +11,9 @@
 #                       three numbers, one with a word      records (read as the program reads the
 #                                                           file: such records are not stored)
 # metrics_garbage       BaseFont.txt of random bytes        the backdrop alone
-# sheet_missing         no BaseFont.bmp                     black: no backdrop, no glyph (the font has
-# sheet_truncated       BaseFont.bmp cut in half            no sheet, the back buffer stays as made)
+# sheet_missing         no BaseFont.bmp                     black: no backdrop and, the font having no
+#                                                           sheet, no glyph
+# sheet_truncated       BaseFont.bmp cut in half            black
 # sheet_empty           BaseFont.bmp of no bytes            black
 # sheet_huge            its header claims 100000 x 100000   black
 # sheet_signature       "XX" in place of "BM"               black
@@ -22,6 +23,9 @@
 # return_sound_missing  no TWENTERSND.wav                   the whole picture; no carriage return heard
 #                                                           (nor waited for)
 # return_sound_corrupt  TWENTERSND.wav garbled              the same
+#
+# The Windows build under Wine differs in some of these cases, kept as known faults
+# (the WINE_..._FAULT texts below).
 
 BAD_ASSETS=(metrics_missing metrics_empty metrics_malformed metrics_garbage sheet_missing
   sheet_truncated sheet_empty sheet_huge sheet_signature key_sound_missing key_sound_corrupt
