@@ -56,6 +56,37 @@ fi
 printf '%s\n' "${runs[@]}" | grep -vx cross | tr / ' ' |
   xargs -P "$jobs" -L 1 "$E2E_DIR/scenario.sh" >"$ART_ROOT/runs.log" 2>&1
 
+# Wine itself at times crashes or stalls a run under full load (a run that
+# passes on its own). A failed Windows run is run once more, alone: its
+# result is the second run's, and the first run's artifacts and verdict are
+# kept beside it (SCENARIO.first-run) and named in its result line. A native
+# run is never run again.
+retried=()
+for run in "${runs[@]}"; do
+  [[ $run == windows/* ]] || continue
+  result=$ART_ROOT/$run/result
+  if [ ! -f "$result" ] || [[ $(cat "$result") != PASS* ]]; then
+    first=$ART_ROOT/$run.first-run
+    rm -rf "$first"
+    [ -d "$ART_ROOT/$run" ] && mv "$ART_ROOT/$run" "$first"
+    retried+=("$run")
+  fi
+done
+if [ ${#retried[@]} -gt 0 ]; then
+  echo "running again, one at a time: ${retried[*]}"
+  for run in "${retried[@]}"; do
+    "$E2E_DIR/scenario.sh" ${run%%/*} "${run#*/}" >>"$ART_ROOT/runs.log" 2>&1
+    first=$ART_ROOT/$run.first-run
+    verdict="no result"
+    [ -f "$first/result" ] && verdict=$(cat "$first/result")
+    if [ -f "$ART_ROOT/$run/result" ]; then
+      printf '%s (first run: %s; its artifacts: %s)\n' "$(cat "$ART_ROOT/$run/result")" \
+        "$verdict" "$first" >"$ART_ROOT/$run/result.tmp"
+      mv "$ART_ROOT/$run/result.tmp" "$ART_ROOT/$run/result"
+    fi
+  done
+fi
+
 # Side by side: the same keystrokes on both builds.
 cross=()
 if [ -z "${E2E_ONLY:-}" ] || [[ " $E2E_ONLY " == *" cross "* ]]; then
