@@ -4,12 +4,14 @@
 # object per measurement into OUT (bench/tools/table.py prints them).
 # Usage: bench/latency.sh BUILD_DIR OUT
 #   BUILD_DIR holds quorbel and bench/quorbel_{latency_probes,program_run}.
-# LATENCY_RUNS sets how many runs of the program are timed (5).
+# LATENCY_RUNS sets how many runs of the program are timed (5);
+# LATENCY_PARTS="probes program" which parts are measured (both).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 out=$2
 runs=${LATENCY_RUNS:-5}
+parts=" ${LATENCY_PARTS:-probes program} "
 probes=$build/bench/quorbel_latency_probes
 run_program=$build/bench/quorbel_program_run
 
@@ -52,13 +54,16 @@ label() {  # label NAME: adds "label": NAME to each JSON line read
 }
 
 : >"$out"
-(cd "$work" && SDL_AUDIODRIVER=dummy "$probes" present) | grep '^{' | label present >>"$out"
-(cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sleep) | grep '^{' | label sleep >>"$out"
-(cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sound) | grep '^{' | label sound-dummy >>"$out"
-if [ -n "$pulse_pid" ]; then
-  (cd "$work" && SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/pulse/native "$probes" sound) |
-    grep '^{' | label sound-pulse >>"$out"
+if [[ $parts == *" probes "* ]]; then
+  (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" present) | grep '^{' | label present >>"$out"
+  (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sleep) | grep '^{' | label sleep >>"$out"
+  (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sound) | grep '^{' | label sound-dummy >>"$out"
+  if [ -n "$pulse_pid" ]; then
+    (cd "$work" && SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/pulse/native "$probes" sound) |
+      grep '^{' | label sound-pulse >>"$out"
+  fi
 fi
+[[ $parts == *" program "* ]] || exit 0
 SDL_AUDIODRIVER=dummy "$run_program" --program "$build/quorbel" --dir "$work" --runs "$runs" \
   --idle-seconds 10 | label program-dummy >>"$out" || true
 if [ -n "$pulse_pid" ]; then

@@ -1,6 +1,7 @@
 #include "sdl/video.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +15,20 @@ namespace {
 
 enum class Video { kUntried, kReady, kNone };
 std::atomic<Video> g_video{Video::kUntried};
+
+// The display connection's descriptor, learnt from the first window.
+int g_connection = -1;
+
+void LearnConnection(SDL_Window* native) {
+  if (g_connection >= 0) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(native, &info)) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+    g_connection = ConnectionNumber(info.info.x11.display);
+#endif
+}
 
 bool IsHeadlessName(const char* name) {
   return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
@@ -57,8 +72,18 @@ SDL_Window* CreateNativeWindow(HWND hwnd, const std::string& title, const RECT& 
   int width = std::max<int>(rect.right - rect.left, 1);
   int height = std::max<int>(rect.bottom - rect.top, 1);
   SDL_Window* native = SDL_CreateWindow(title.c_str(), rect.left, rect.top, width, height, flags);
-  if (native) RememberNativeWindow(native, hwnd);
+  if (native) {
+    RememberNativeWindow(native, hwnd);
+    LearnConnection(native);
+  }
   return native;
+}
+
+int EventConnection() { return VideoStarted() ? g_connection : -1; }
+
+bool EventsWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void DestroyNativeWindow(SDL_Window* native) {

@@ -40,5 +40,12 @@ void PresentSurface(SDL_Window* native, SDL_Surface* picture);
 
 // Takes SDL's pending events and delivers them as window messages.
 void PumpEvents();
+// The descriptor of the connection to the display server (X11), readable
+// when it has events; -1 before the first window, and for drivers without
+// one. SDL thread only.
+int EventConnection();
+// Reads what the connection holds into SDL's queue; whether SDL now has
+// events waiting. SDL thread only.
+bool EventsWaiting();
 
 }  // namespace standin::sdl

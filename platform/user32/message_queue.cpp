@@ -1,6 +1,9 @@
 #include "user32/message_queue.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +16,35 @@
 #include "user32/painting.h"
 
 namespace standin::user32 {
+
+QueueWake::~QueueWake() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void QueueWake::notify_all() {
+  changed_.notify_all();
+  if (fd_ >= 0) {
+    uint64_t one = 1;
+    (void)!write(fd_, &one, sizeof one);
+  }
+}
+
+int QueueWake::Descriptor() {
+  if (fd_ < 0) fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return fd_;
+}
+
+void QueueWake::Drain() {
+  uint64_t count;
+  if (fd_ >= 0) (void)!read(fd_, &count, sizeof count);
+}
+
 namespace {
+
+// The longest the SDL thread sleeps on its display connection without
+// looking at SDL: SDL's X11 driver settles some focus changes on a timer of
+// its own (200 ms), in its event pump.
+constexpr int kLongestIdleMs = 100;
 
 // Static initialisation runs on the process's main thread.
 const std::thread::id g_mainThread = std::this_thread::get_id();
@@ -388,7 +419,22 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
     if (!queue->sent.empty() || !queue->posted.empty() || !queue->input.empty() ||
         queue->quitPosted)
       continue;
-    if (queue->sdlThread && sdl::VideoStarted()) {
+    int connection = queue->sdlThread ? sdl::EventConnection() : -1;
+    int wakeFd = connection >= 0 ? queue->wake.Descriptor() : -1;
+    if (wakeFd >= 0) {
+      // Asleep until the display connection has something, another thread
+      // wakes the queue, or a present is due. What SDL has already read
+      // from the connection is taken first.
+      guard.unlock();
+      if (!sdl::EventsWaiting()) {
+        pollfd fds[2] = {{connection, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        int waitMs = presentInMs >= 0 ? std::min(presentInMs, kLongestIdleMs) : kLongestIdleMs;
+        poll(fds, 2, waitMs);
+      }
+      queue->wake.Drain();
+      guard.lock();
+    } else if (queue->sdlThread && sdl::VideoStarted()) {
+      // A driver without a connection to wait on is looked at every 10 ms.
       int waitMs = presentInMs >= 0 ? std::min(presentInMs, 10) : 10;
       queue->wake.wait_for(guard, std::chrono::milliseconds(waitMs));
     } else if (presentInMs >= 0) {

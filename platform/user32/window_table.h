@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -101,8 +102,35 @@ struct SentTask {
   std::shared_ptr<ThreadQueue> sender;  // null: nobody waits
 };
 
+// Wakes a thread that waits for its queue (always notified with Lock()
+// held). The SDL thread waits on its display connection at the same time, so
+// it can also be woken through a file descriptor.
+class QueueWake {
+ public:
+  QueueWake() = default;
+  QueueWake(const QueueWake&) = delete;
+  QueueWake& operator=(const QueueWake&) = delete;
+  ~QueueWake();
+
+  void notify_all();
+  void wait(Guard& guard) { changed_.wait(guard); }
+  template <typename Rep, typename Period>
+  void wait_for(Guard& guard, const std::chrono::duration<Rep, Period>& time) {
+    changed_.wait_for(guard, time);
+  }
+  // With Lock() held: a descriptor that is readable after each notify_all
+  // from now on (made on the first call); -1 if none could be made.
+  int Descriptor();
+  // Empties the descriptor, once its reader is awake.
+  void Drain();
+
+ private:
+  std::condition_variable changed_;
+  int fd_ = -1;
+};
+
 struct ThreadQueue {
-  std::condition_variable wake;
+  QueueWake wake;
   // Posted messages come before the keyboard's and the mouse's, as on the
   // platform: the characters a key press posts come before the next key.
   std::deque<QueuedMessage> posted;

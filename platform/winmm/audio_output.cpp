@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace standin::winmm {
 namespace {
@@ -15,6 +16,8 @@ constexpr Uint16 kBufferFrames = 256;
 // How much longer than its length a synchronous sound may take before a
 // stalled device is given up on.
 constexpr auto kStallMargin = std::chrono::milliseconds(300);
+// How long a device gives only silence before it is closed.
+constexpr auto kSilenceBeforeClose = std::chrono::seconds(2);
 
 class DeviceLock {
  public:
@@ -44,37 +47,96 @@ AudioOutput& AudioOutput::Instance() {
   return *output;
 }
 
-void AudioOutput::OpenOnce() {
-  std::lock_guard<std::mutex> lock(openMutex_);
-  if (opened_) return;
-  // Mono 16-bit at 44100 Hz, the format of the program's sounds, so that a
-  // captured output holds their samples as they are. A device that wants
-  // another format gets the sounds converted to it.
+void AudioOutput::OpenLocked() {
+  if (noDevice_ || device_) return;
   SDL_AudioSpec want{};
-  want.freq = kFrequency;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kBufferFrames;
   want.callback = &AudioOutput::Callback;
   want.userdata = this;
-  format_ = want;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (!formatKnown_) {
+    formatKnown_ = true;
+    // Mono 16-bit at 44100 Hz, the format of the program's sounds, so that a
+    // captured output holds their samples as they are. A device that wants
+    // another format gets the sounds converted to it.
+    want.freq = kFrequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBufferFrames;
+    format_ = want;
     SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
-                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_) {
-      format_ = got;
-      // Runs from now on, giving silence between sounds.
-      SDL_PauseAudioDevice(device_, 0);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
+                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                        SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                                        SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device_) {
+      noDevice_ = true;
+      return;
     }
+    format_ = got;
+    paused_ = true;
+    std::thread([this] { CloseWhenSilent(); }).detach();
+    return;
   }
-  opened_ = true;
+  // Opened again: in the format the sounds were converted to (SDL converts
+  // it, should the device now want another). A device that cannot be had
+  // now leaves this sound to keep time only.
+  want.freq = format_.freq;
+  want.format = format_.format;
+  want.channels = format_.channels;
+  want.samples = format_.samples;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  paused_ = device_ != 0;
 }
 
 const SDL_AudioSpec& AudioOutput::Format() {
-  OpenOnce();
+  std::lock_guard<std::mutex> lock(deviceMutex_);
+  if (!formatKnown_) OpenLocked();
   return format_;
+}
+
+bool AudioOutput::DeviceOpen() {
+  std::lock_guard<std::mutex> lock(deviceMutex_);
+  return device_ != 0;
+}
+
+// Closes the device once it has given nothing but silence for
+// kSilenceBeforeClose; the next sound opens it again.
+void AudioOutput::CloseWhenSilent() {
+  std::unique_lock<std::mutex> lock(deviceMutex_);
+  for (;;) {
+    if (!device_) {
+      deviceChanged_.wait(lock);
+      continue;
+    }
+    if (busyUntil_ == Clock::time_point::max()) {
+      deviceChanged_.wait(lock);
+      continue;
+    }
+    auto closeAt = busyUntil_ + kSilenceBeforeClose;
+    if (Clock::now() < closeAt) {
+      deviceChanged_.wait_until(lock, closeAt);
+      continue;
+    }
+    bool silent;
+    uint64_t ticket = 0;
+    {
+      DeviceLock device(device_, stateMutex_);
+      // Its last samples taken, a sound is over but for the word of it.
+      silent = !current_ || ended_;
+      if (silent && current_) {
+        ticket = currentTicket_;
+        current_.reset();
+      }
+    }
+    if (!silent) {
+      // Still playing past its length (a device that takes its samples late).
+      busyUntil_ = Clock::now();
+      continue;
+    }
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (ticket) MarkPlayed(ticket);
+  }
 }
 
 void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int length) {
@@ -119,17 +181,20 @@ void AudioOutput::MarkPlayed(uint64_t ticket) {
 }
 
 uint64_t AudioOutput::Play(std::shared_ptr<const WaveSound> sound, bool loop) {
-  OpenOnce();
+  std::lock_guard<std::mutex> opening(deviceMutex_);
+  // A device opens paused, and starts with the sound in place: its first
+  // buffer is the sound's beginning.
+  OpenLocked();
   uint64_t ticket;
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     ticket = ++lastTicket_;
   }
+  auto now = Clock::now();
+  busyUntil_ = loop ? Clock::time_point::max() : now + std::chrono::milliseconds(sound->lengthMs);
   {
     DeviceLock lock(device_, stateMutex_);
-    if (!device_)
-      clockEnd_ = loop ? Clock::time_point::max()
-                       : Clock::now() + std::chrono::milliseconds(sound->lengthMs);
+    if (!device_) clockEnd_ = busyUntil_;
     current_ = std::move(sound);
     position_ = 0;
     loop_ = loop;
@@ -137,26 +202,33 @@ uint64_t AudioOutput::Play(std::shared_ptr<const WaveSound> sound, bool loop) {
     currentTicket_ = ticket;
     startSeen_ = false;
   }
+  if (device_ && paused_) {
+    SDL_PauseAudioDevice(device_, 0);
+    paused_ = false;
+  }
+  deviceChanged_.notify_all();
   changed_.notify_all();
   return ticket;
 }
 
 void AudioOutput::Stop() {
-  OpenOnce();
+  std::lock_guard<std::mutex> opening(deviceMutex_);
   {
     DeviceLock lock(device_, stateMutex_);
     current_.reset();
     clockEnd_ = {};
   }
+  busyUntil_ = std::min(busyUntil_, Clock::now());
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     ++lastTicket_;
   }
+  deviceChanged_.notify_all();
   changed_.notify_all();
 }
 
 bool AudioOutput::Playing() {
-  OpenOnce();
+  std::lock_guard<std::mutex> opening(deviceMutex_);
   DeviceLock lock(device_, stateMutex_);
   if (!device_) return current_ && Clock::now() < clockEnd_;
   return current_ != nullptr;
@@ -168,6 +240,11 @@ Clock::time_point AudioOutput::LastSoundStarted() const {
 
 void AudioOutput::WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs, Clock::time_point start) {
   auto soonest = start + std::chrono::milliseconds(lengthMs);
+  bool device;
+  {
+    std::lock_guard<std::mutex> opening(deviceMutex_);
+    device = device_ != 0;
+  }
   {
     std::unique_lock<std::mutex> lock(stateMutex_);
     auto replaced = [&] { return lastTicket_ != ticket; };
@@ -175,11 +252,12 @@ void AudioOutput::WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs, Clock::tim
     // and disk drivers do), so the length is also kept on the clock.
     if (changed_.wait_until(lock, soonest, replaced)) return;
     // A stalled device is given up on after the margin.
-    if (device_)
+    if (device)
       changed_.wait_until(lock, soonest + kStallMargin,
                           [&] { return replaced() || playedTicket_ >= ticket; });
   }
   // Over: nothing of it plays on, on the clock or on a stalled device.
+  std::lock_guard<std::mutex> opening(deviceMutex_);
   DeviceLock lock(device_, stateMutex_);
   if (currentTicket_ == ticket) current_.reset();
 }

@@ -1,6 +1,8 @@
 // The one sound output of the process: an SDL2 audio device opened on first
-// use, playing one sound at a time. Without an audio device, sounds "play" on
-// the clock, so that their timing stays as on a machine with sound.
+// use, playing one sound at a time, and closed again after a while of silence
+// (an open device takes a buffer of silence every few milliseconds) until the
+// next sound. Without an audio device, sounds "play" on the clock, so that
+// their timing stays as on a machine with sound.
 #pragma once
 
 #include <SDL.h>
@@ -38,21 +40,33 @@ class AudioOutput {
   // first samples of the newest sound were handed to the device; the clock's
   // epoch before any, and always without a device.
   std::chrono::steady_clock::time_point LastSoundStarted() const;
+  // For tests and measurements: whether the device is open now.
+  bool DeviceOpen();
 
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
  private:
   AudioOutput() = default;
-  void OpenOnce();
+  // With deviceMutex_ held: opens the device, paused, unless there is none.
+  void OpenLocked();
+  // The closing thread: closes the device once nothing has played for a while.
+  void CloseWhenSilent();
   static void SDLCALL Callback(void* self, Uint8* stream, int length);
   void Fill(Uint8* stream, size_t length);
   void MarkPlayed(uint64_t ticket);
 
-  std::mutex openMutex_;
-  bool opened_ = false;
-  SDL_AudioDeviceID device_ = 0;  // 0: no device, sounds keep time only
-  SDL_AudioSpec format_{};
+  // Held wherever device_ is used, and while the device opens or closes.
+  // Taken before the device's lock and stateMutex_, never after them.
+  std::mutex deviceMutex_;
+  std::condition_variable deviceChanged_;  // with deviceMutex_: for the closing thread
+  bool formatKnown_ = false;  // the first opening was tried
+  bool noDevice_ = false;     // it failed: sounds keep time only, for good
+  SDL_AudioDeviceID device_ = 0;  // 0: closed, or no device
+  bool paused_ = false;           // opened, and no sound played since
+  SDL_AudioSpec format_{};        // what sounds are converted to, from the first opening
+  // When the newest sound ends, as far as its length tells (max for a loop).
+  std::chrono::steady_clock::time_point busyUntil_{};
 
   // Under SDL_LockAudioDevice (or stateMutex_ without a device).
   std::shared_ptr<const WaveSound> current_;
