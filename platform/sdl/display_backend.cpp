@@ -71,23 +71,34 @@ LRESULT EnterOnOwnerThread(HWND hwnd) {
   }
   if (native) {
     (void)hadCaption;
-    // Sized and placed by hand, which is all it takes without a window
-    // manager; with one, the full-screen request makes it cover the screen
-    // above everything else.
     SDL_SetWindowBordered(native, SDL_FALSE);
-    SDL_Rect bounds{0, 0, mode.width, mode.height};
-    SDL_GetDisplayBounds(0, &bounds);
-    SDL_SetWindowPosition(native, bounds.x, bounds.y);
-    SDL_SetWindowSize(native, mode.width, mode.height);
+    // On X11 a window manager makes the window cover the screen above
+    // everything else when asked for full screen; the request is sent
+    // without waiting for it to be done (SDL's own waits in steps of 10 ms).
+    // Without one nobody would answer it: the window is placed and sized by
+    // hand, which is all it takes then. Elsewhere SDL does both.
+    bool x11 = sdl::OnX11(native);
+    bool managed = x11 && sdl::WindowManagerRunning(native);
+    if (!managed) {
+      SDL_Rect bounds{0, 0, mode.width, mode.height};
+      SDL_GetDisplayBounds(0, &bounds);
+      SDL_SetWindowPosition(native, bounds.x, bounds.y);
+      SDL_SetWindowSize(native, mode.width, mode.height);
+    }
     if (!wasVisible) SDL_ShowWindow(native);
     SDL_SetWindowAlwaysOnTop(native, SDL_TRUE);
-    SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (managed)
+      sdl::RequestFullScreen(native, true);
+    else if (!x11)
+      SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RaiseWindow(native);
     SDL_SetWindowInputFocus(native);
   }
   user32::Activate(hwnd);
   SetFocus(hwnd);
-  PresentScreenIfDue();
+  // The screen (black until there is a primary surface) is shown by this
+  // thread's message loop once the caller has gone on: making the window's
+  // framebuffer and sending it takes tens of milliseconds at 1920 x 1080.
   return DD_OK;
 }
 
@@ -110,6 +121,7 @@ void LeaveOnOwnerThread(HWND hwnd) {
     caption = (window->style & WS_CAPTION) == WS_CAPTION;
   }
   if (native) {
+    sdl::RequestFullScreen(native, false);
     SDL_SetWindowFullscreen(native, 0);
     SDL_SetWindowAlwaysOnTop(native, SDL_FALSE);
     SDL_SetWindowBordered(native, caption ? SDL_TRUE : SDL_FALSE);
@@ -190,39 +202,50 @@ int PresentScreenIfDue() {
   // still reaches the screen within a frame.
   auto since = duration_cast<milliseconds>(now - screen.lastPresent).count();
   if (since < 8) return static_cast<int>(8 - since);
-  std::lock_guard<std::mutex> guard(screen.lock);
-  if (!screen.exclusive || !screen.native) {
-    screen.dirty = false;
-    return -1;
+  SDL_Window* native;
+  {
+    std::lock_guard<std::mutex> guard(screen.lock);
+    native = screen.exclusive ? screen.native : nullptr;
   }
-  SDL_Surface* target = SDL_GetWindowSurface(screen.native);
+  // Native windows come and go on this thread only. Making the window's
+  // framebuffer (at first, and after each change of size) and sending it to
+  // the screen are the slow parts, so the screen's lock is not held for
+  // them: the drawing thread may change the primary surface meanwhile.
+  SDL_Surface* target = native ? SDL_GetWindowSurface(native) : nullptr;
   if (!target) {
     screen.dirty = false;
     return -1;
   }
-  // Never wait for the drawing thread's lock here: try again shortly instead.
-  if (screen.frontLock && !screen.frontLock->try_lock()) return 1;
-  screen.dirty = false;
-  if (!screen.front) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  } else {
-    // The primary surface's pixels as they are, whatever keys or blending it
-    // has for its own blits.
-    Uint32 key;
-    bool keyed = SDL_GetColorKey(screen.front, &key) == 0;
-    SDL_BlendMode blend;
-    SDL_GetSurfaceBlendMode(screen.front, &blend);
-    if (keyed) SDL_SetColorKey(screen.front, SDL_FALSE, 0);
-    SDL_SetSurfaceBlendMode(screen.front, SDL_BLENDMODE_NONE);
-    if (screen.front->w == target->w && screen.front->h == target->h)
-      SDL_BlitSurface(screen.front, nullptr, target, nullptr);
-    else
-      SDL_BlitScaled(screen.front, nullptr, target, nullptr);
-    SDL_SetSurfaceBlendMode(screen.front, blend);
-    if (keyed) SDL_SetColorKey(screen.front, SDL_TRUE, key);
+  {
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (screen.native != native || !screen.exclusive) {
+      screen.dirty = false;
+      return -1;
+    }
+    // Never wait for the drawing thread's lock here: try again shortly instead.
+    if (screen.frontLock && !screen.frontLock->try_lock()) return 1;
+    screen.dirty = false;
+    if (!screen.front) {
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    } else {
+      // The primary surface's pixels as they are, whatever keys or blending
+      // it has for its own blits.
+      Uint32 key;
+      bool keyed = SDL_GetColorKey(screen.front, &key) == 0;
+      SDL_BlendMode blend;
+      SDL_GetSurfaceBlendMode(screen.front, &blend);
+      if (keyed) SDL_SetColorKey(screen.front, SDL_FALSE, 0);
+      SDL_SetSurfaceBlendMode(screen.front, SDL_BLENDMODE_NONE);
+      if (screen.front->w == target->w && screen.front->h == target->h)
+        SDL_BlitSurface(screen.front, nullptr, target, nullptr);
+      else
+        SDL_BlitScaled(screen.front, nullptr, target, nullptr);
+      SDL_SetSurfaceBlendMode(screen.front, blend);
+      if (keyed) SDL_SetColorKey(screen.front, SDL_TRUE, key);
+    }
+    if (screen.frontLock) screen.frontLock->unlock();
   }
-  if (screen.frontLock) screen.frontLock->unlock();
-  SDL_UpdateWindowSurface(screen.native);
+  SDL_UpdateWindowSurface(native);
   screen.lastPresent = now;
   return -1;
 }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -77,6 +80,91 @@ SDL_Window* CreateNativeWindow(HWND hwnd, const std::string& title, const RECT& 
     LearnConnection(native);
   }
   return native;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+bool g_badWindow = false;
+int NoteBadWindow(Display*, XErrorEvent*) {
+  g_badWindow = true;
+  return 0;
+}
+
+// The window that root's _NET_SUPPORTING_WM_CHECK names, or 0.
+Window SupportingWindow(Display* display, Window of, Atom check) {
+  Atom type;
+  int format;
+  unsigned long count, left;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left,
+                         &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1 && data)
+    found = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return found;
+}
+
+}  // namespace
+#endif
+
+bool OnX11(SDL_Window* native) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return native && SDL_GetWindowWMInfo(native, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+bool WindowManagerRunning(SDL_Window* native) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  Display* display = info.info.x11.display;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Window wm = SupportingWindow(display, DefaultRootWindow(display), check);
+  if (!wm) return false;
+  // A window manager's own window names itself; the property of one that
+  // has ended may still name a window that is gone.
+  XSync(display, False);
+  g_badWindow = false;
+  auto previous = XSetErrorHandler(NoteBadWindow);
+  Window self = SupportingWindow(display, wm, check);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return !g_badWindow && self == wm;
+#else
+  (void)native;
+  return false;
+#endif
+}
+
+bool RequestFullScreen(SDL_Window* native, bool on) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  Display* display = info.info.x11.display;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = info.info.x11.window;
+  e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  e.xclient.data.l[3] = 1;  // asked for by the application
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  XFlush(display);
+  return true;
+#else
+  (void)native;
+  (void)on;
+  return false;
+#endif
 }
 
 int EventConnection() { return VideoStarted() ? g_connection : -1; }

@@ -34,6 +34,18 @@ void SetNativeTitle(SDL_Window* native, const std::string& title);
 void SetNativeIcon(SDL_Window* native, SDL_Surface* icon);
 void MoveNativeWindow(SDL_Window* native, const RECT& rect);
 
+// Whether `native` is a window of SDL's X11 video.
+bool OnX11(SDL_Window* native);
+// Whether a window manager serves the screen of `native` (one that follows
+// the EWMH: a full-screen request then places and sizes the window).
+bool WindowManagerRunning(SDL_Window* native);
+
+// Asks the window manager (EWMH) to make `native` cover the whole screen, or
+// to give it back its place; returns at once, the change coming as events.
+// False when the window is not on X11. SDL's own request waits for the
+// change in steps of 10 ms.
+bool RequestFullScreen(SDL_Window* native, bool on);
+
 // Shows `picture` in the window, scaled to the window's size when they
 // differ.
 void PresentSurface(SDL_Window* native, SDL_Surface* picture);
