@@ -74,6 +74,9 @@ void AudioOutput::OpenLocked() {
     }
     format_ = got;
     paused_ = true;
+    ++openings_;
+    // Silence is counted from the opening: the sound it was opened for comes next.
+    busyUntil_ = Clock::now();
     std::thread([this] { CloseWhenSilent(); }).detach();
     return;
   }
@@ -86,6 +89,8 @@ void AudioOutput::OpenLocked() {
   want.samples = format_.samples;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   paused_ = device_ != 0;
+  openings_ += device_ != 0;
+  busyUntil_ = Clock::now();
 }
 
 const SDL_AudioSpec& AudioOutput::Format() {
@@ -97,6 +102,11 @@ const SDL_AudioSpec& AudioOutput::Format() {
 bool AudioOutput::DeviceOpen() {
   std::lock_guard<std::mutex> lock(deviceMutex_);
   return device_ != 0;
+}
+
+int AudioOutput::Openings() {
+  std::lock_guard<std::mutex> lock(deviceMutex_);
+  return openings_;
 }
 
 // Closes the device once it has given nothing but silence for

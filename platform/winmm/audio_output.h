@@ -40,8 +40,10 @@ class AudioOutput {
   // first samples of the newest sound were handed to the device; the clock's
   // epoch before any, and always without a device.
   std::chrono::steady_clock::time_point LastSoundStarted() const;
-  // For tests and measurements: whether the device is open now.
+  // For tests and measurements: whether the device is open now, and how
+  // many times it was opened.
   bool DeviceOpen();
+  int Openings();
 
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -64,6 +66,7 @@ class AudioOutput {
   bool noDevice_ = false;     // it failed: sounds keep time only, for good
   SDL_AudioDeviceID device_ = 0;  // 0: closed, or no device
   bool paused_ = false;           // opened, and no sound played since
+  int openings_ = 0;
   SDL_AudioSpec format_{};        // what sounds are converted to, from the first opening
   // When the newest sound ends, as far as its length tells (max for a loop).
   std::chrono::steady_clock::time_point busyUntil_{};
