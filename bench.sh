@@ -5,6 +5,8 @@
 # (the same benchmark sources on bench/chrono_runner); then the latency, CPU
 # and memory of the native program on an X server (bench/latency.sh).
 # BENCH_MIN_TIME sets each benchmark's minimum time in seconds (0.5);
+# BENCH_REPETITIONS how many times each native one runs, interleaved at
+# random with the others, its median being its figure (5);
 # BENCH_SKIP="wine latency" leaves parts out; BENCH_BUILD names the build
 # folders' prefix (build/bench). Results go to build/bench-results.
 set -euo pipefail
@@ -13,6 +15,7 @@ scripts/install-deps.sh test
 out=build/bench-results
 mkdir -p "$out"
 min_time=${BENCH_MIN_TIME:-0.5}
+repetitions=${BENCH_REPETITIONS:-5}
 skip=" ${BENCH_SKIP:-} "
 jobs=$(nproc)
 native=${BENCH_BUILD:-build/bench}
@@ -33,8 +36,10 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$native"/bench/quorbel_blit_che
 
 echo "Native benchmarks..." >&2
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$native"/bench/quorbel_bench \
-  --benchmark_min_time="$min_time" --benchmark_format=json --benchmark_out="$out/native.json" \
-  --benchmark_out_format=json >/dev/null 2>&1
+  --benchmark_min_time="$min_time" --benchmark_repetitions="$repetitions" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out="$out/native.json" --benchmark_out_format=json \
+  >/dev/null 2>&1
 builds=(native="$out/native.json")
 
 if [[ $skip != *" wine "* ]]; then

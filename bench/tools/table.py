@@ -22,11 +22,20 @@ PAIRS = [
 def load(path):
     runs = {}
     with open(path) as f:
-        for b in json.load(f)["benchmarks"]:
+        benchmarks = json.load(f)["benchmarks"]
+    # Repeated runs give their median; single runs their one figure.
+    medians = any(b.get("aggregate_name") == "median" for b in benchmarks)
+    for b in benchmarks:
+        if medians:
+            if b.get("aggregate_name") != "median":
+                continue
+            name = b["run_name"]
+        else:
             if b.get("run_type", "iteration") != "iteration":
                 continue
-            scale = {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
-            runs[b["name"]] = b["real_time"] * scale
+            name = b["name"]
+        scale = {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
+        runs[name] = b["real_time"] * scale
     return runs
 
 
