@@ -52,7 +52,7 @@ for preset in asan tsan; do
   start=$(date +%s)
   count=""
   if cmake --preset "$preset" -DQUORBEL_TESTS=ON >"$logs/$preset-configure.log" 2>&1 &&
-    cmake --build --preset "$preset" --target unit_tests platform_tests -j"$jobs" \
+    cmake --build --preset "$preset" --target unit_tests platform_tests standin_blit_check -j"$jobs" \
       >"$logs/$preset-build.log" 2>&1; then
     # The assets' check runs no code of ours.
     ctest --preset "$preset" -j"$jobs" --timeout 300 -E '^assets_reproducible$' \
@@ -113,7 +113,7 @@ fi
 step "memcheck: the native unit and conformance tests"
 start=$(date +%s)
 if cmake --preset native -DQUORBEL_TESTS=ON >"$logs/native-configure.log" 2>&1 &&
-  cmake --build --preset native --target unit_tests platform_tests -j"$jobs" \
+  cmake --build --preset native --target unit_tests platform_tests standin_blit_check -j"$jobs" \
     >"$logs/native-build.log" 2>&1; then
   # The allocation-counting unit test replaces operator new: valgrind leaves
   # the program's own allocation functions alone.
@@ -137,7 +137,8 @@ if cmake --preset native -DQUORBEL_TESTS=ON >"$logs/native-configure.log" 2>&1 &
   commands=("$(job memcheck-platform_tests "${memcheck[@]}" "$tests/platform/platform_tests")"
     "$(job memcheck-unit_tests "${memcheck[@]}" "$tests/unit/unit_tests" \
       "--gtest_filter=-$own_process")")
-  tags=(memcheck-platform_tests memcheck-unit_tests)
+  commands+=("$(job memcheck-blit_check "${memcheck[@]}" "$tests/standin_blit_check")")
+  tags=(memcheck-platform_tests memcheck-unit_tests memcheck-blit_check)
   while IFS= read -r test; do
     tags+=("memcheck-unit_tests-${#tags[@]}")
     commands+=("$(job "${tags[-1]}" "${memcheck[@]}" "$tests/unit/unit_tests" \

@@ -31,17 +31,22 @@ TEST(StandinAudioDeviceTest, ClosesAfterSilenceOnlyAndOpensAgainForTheNextSound)
   AudioOutput& output = AudioOutput::Instance();
   winmm_test::TestFile tone("device_tone.wav", winmm_test::ToneImage({1, 44100, 16, 100}));
 
-  // The first request opens the device, to learn what to convert sounds to,
-  // even when it finds nothing to play; silence is counted from then on, so
-  // the device is not closed at once.
-  PlaySoundA("no_such_sound.wav", nullptr, SND_FILENAME | SND_ASYNC);
-  ASSERT_TRUE(output.DeviceOpen()) << "SDL's dummy audio driver should open";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_TRUE(output.DeviceOpen());
+  if (output.Openings() == 0) {
+    // In a process of its own (as ctest runs each test): the first request
+    // opens the device, to learn what to convert sounds to, even when it
+    // finds nothing to play. Silence is counted from then on, so the device
+    // is not closed at once.
+    PlaySoundA("no_such_sound.wav", nullptr, SND_FILENAME | SND_ASYNC);
+    ASSERT_TRUE(output.DeviceOpen()) << "SDL's dummy audio driver should open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(output.DeviceOpen());
+    EXPECT_EQ(output.Openings(), 1);
+  }
 
   // A looping sound is never silence.
   ASSERT_TRUE(PlaySoundA(tone.name(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
-  EXPECT_EQ(output.Openings(), 1);
+  ASSERT_TRUE(output.DeviceOpen()) << "SDL's dummy audio driver should open";
+  const int openings = output.Openings();
   EXPECT_FALSE(ClosesWithin(std::chrono::milliseconds(2600)));
 
   // Stopped, it closes after the silence.
@@ -56,7 +61,7 @@ TEST(StandinAudioDeviceTest, ClosesAfterSilenceOnlyAndOpensAgainForTheNextSound)
   EXPECT_TRUE(PlaySoundA(tone.name(), nullptr, SND_FILENAME | SND_SYNC));
   EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(100));
   EXPECT_TRUE(output.DeviceOpen());
-  EXPECT_EQ(output.Openings(), 2);
+  EXPECT_EQ(output.Openings(), openings + 1);
   EXPECT_GT(output.LastSoundStarted(), before);
   EXPECT_GE(output.LastSoundStarted(), asked);
 }
