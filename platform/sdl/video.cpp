@@ -22,14 +22,18 @@ std::atomic<Video> g_video{Video::kUntried};
 // The display connection's descriptor, learnt from the first window.
 int g_connection = -1;
 
+// What SDL tells of `native`'s window system; false unless it is X11.
+bool X11Info(SDL_Window* native, SDL_SysWMinfo* info) {
+  SDL_VERSION(&info->version);
+  return native && SDL_GetWindowWMInfo(native, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
 void LearnConnection(SDL_Window* native) {
   if (g_connection >= 0) return;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(native, &info)) return;
+  if (!X11Info(native, &info)) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-    g_connection = ConnectionNumber(info.info.x11.display);
+  if (info.info.x11.display) g_connection = ConnectionNumber(info.info.x11.display);
 #endif
 }
 
@@ -111,16 +115,13 @@ Window SupportingWindow(Display* display, Window of, Atom check) {
 
 bool OnX11(SDL_Window* native) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  return native && SDL_GetWindowWMInfo(native, &info) && info.subsystem == SDL_SYSWM_X11;
+  return X11Info(native, &info);
 }
 
 bool WindowManagerRunning(SDL_Window* native) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11)
-    return false;
+  if (!X11Info(native, &info)) return false;
   Display* display = info.info.x11.display;
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
@@ -144,9 +145,7 @@ bool WindowManagerRunning(SDL_Window* native) {
 bool RequestFullScreen(SDL_Window* native, bool on) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11)
-    return false;
+  if (!X11Info(native, &info)) return false;
   Display* display = info.info.x11.display;
   XEvent e{};
   e.xclient.type = ClientMessage;
