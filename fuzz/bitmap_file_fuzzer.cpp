@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "headless.h"
 #include "scratch_file.h"
 
 namespace {
@@ -31,14 +32,6 @@ void LoadAndCheck(const char* path, int cx, int cy) {
 }
 
 }  // namespace
-
-// Headless, whatever the environment: nothing here needs a screen or a sound
-// card.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzing::ScratchFile file(".bmp", data, size);

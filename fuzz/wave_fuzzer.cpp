@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "headless.h"
 #include "winmm/wave_sound.h"
 
 namespace {
@@ -20,14 +21,6 @@ const SDL_AudioSpec kOutputs[] = {
 };
 
 }  // namespace
-
-// Headless, whatever the environment: nothing here needs a screen or a sound
-// card.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The input's length picks the output (or none), so the seeds stay plain

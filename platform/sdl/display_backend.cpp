@@ -41,6 +41,16 @@ int BitsPerPixelOf(Uint32 format) {
   return 8;
 }
 
+// The screen is no longer `window`'s, if it was.
+void ForgetScreenOwner(HWND window) {
+  Screen& screen = TheScreen();
+  std::lock_guard<std::mutex> guard(screen.lock);
+  if (screen.exclusive == window) {
+    screen.exclusive = nullptr;
+    screen.native = nullptr;
+  }
+}
+
 LRESULT EnterOnOwnerThread(HWND hwnd) {
   DesktopMode mode = CurrentDesktopMode();
   SDL_Window* native;
@@ -156,14 +166,7 @@ HRESULT EnterExclusiveMode(HWND window) {
 }
 
 void LeaveExclusiveMode(HWND window) {
-  {
-    Screen& screen = TheScreen();
-    std::lock_guard<std::mutex> guard(screen.lock);
-    if (screen.exclusive == window) {
-      screen.exclusive = nullptr;
-      screen.native = nullptr;
-    }
-  }
+  ForgetScreenOwner(window);
   user32::QueueOnWindowThread(window, [window] { LeaveOnOwnerThread(window); });
 }
 
@@ -184,14 +187,7 @@ void MarkScreenDirty() {
 
 void ScreenExposed() { TheScreen().dirty = true; }
 
-void WindowDestroyed(HWND window) {
-  Screen& screen = TheScreen();
-  std::lock_guard<std::mutex> guard(screen.lock);
-  if (screen.exclusive == window) {
-    screen.exclusive = nullptr;
-    screen.native = nullptr;
-  }
-}
+void WindowDestroyed(HWND window) { ForgetScreenOwner(window); }
 
 int PresentScreenIfDue() {
   Screen& screen = TheScreen();

@@ -11,7 +11,7 @@ namespace {
 // included, as on the platform.
 constexpr size_t kLimit = 1024;
 
-struct Spec {
+struct Field {
   bool left = false;    // '-'
   bool zero = false;    // '0'
   bool prefix = false;  // '#': 0x before hexadecimal
@@ -20,15 +20,15 @@ struct Spec {
   bool wide = false;  // 'l' with c and s, or C and S
 };
 
-void Pad(std::string& out, const std::string& body, const Spec& spec, size_t signLength = 0) {
+void Pad(std::string& out, const std::string& body, const Field& field, size_t signLength = 0) {
   size_t length = body.size();
-  size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+  size_t width = field.width > 0 ? static_cast<size_t>(field.width) : 0;
   if (length >= width) {
     out += body;
-  } else if (spec.left) {
+  } else if (field.left) {
     out += body;
     out.append(width - length, ' ');
-  } else if (spec.zero) {
+  } else if (field.zero) {
     // Zeros go after a sign or a 0x.
     out.append(body, 0, signLength);
     out.append(width - length, '0');
@@ -70,26 +70,26 @@ std::string Format(const char* format, va_list args) {
       out.push_back('%');
       continue;
     }
-    Spec spec;
+    Field field;
     for (;; ++p) {
       if (*p == '-')
-        spec.left = true;
+        field.left = true;
       else if (*p == '0')
-        spec.zero = true;
+        field.zero = true;
       else if (*p == '#')
-        spec.prefix = true;
+        field.prefix = true;
       else
         break;
     }
-    for (; *p >= '0' && *p <= '9'; ++p) spec.width = spec.width * 10 + (*p - '0');
+    for (; *p >= '0' && *p <= '9'; ++p) field.width = field.width * 10 + (*p - '0');
     if (*p == '.') {
-      spec.precision = 0;
-      for (++p; *p >= '0' && *p <= '9'; ++p) spec.precision = spec.precision * 10 + (*p - '0');
+      field.precision = 0;
+      for (++p; *p >= '0' && *p <= '9'; ++p) field.precision = field.precision * 10 + (*p - '0');
     }
     // 'l' and 'h' name 32-bit numbers (the platform's long), wide or ANSI
     // text; 'I' with its size is read and passed over.
     if (*p == 'l') {
-      spec.wide = true;
+      field.wide = true;
       ++p;
     } else if (*p == 'h') {
       ++p;
@@ -102,48 +102,48 @@ std::string Format(const char* format, va_list args) {
       case 'i': {
         int32_t value = va_arg(args, int32_t);
         uint64_t magnitude = value < 0 ? uint64_t(-int64_t{value}) : uint64_t(value);
-        std::string body = Digits(magnitude, 10, false, spec.precision);
+        std::string body = Digits(magnitude, 10, false, field.precision);
         if (value < 0) body.insert(body.begin(), '-');
-        Pad(out, body, spec, value < 0 ? 1 : 0);
+        Pad(out, body, field, value < 0 ? 1 : 0);
         break;
       }
       case 'u':
-        Pad(out, Digits(va_arg(args, uint32_t), 10, false, spec.precision), spec);
+        Pad(out, Digits(va_arg(args, uint32_t), 10, false, field.precision), field);
         break;
       case 'x':
       case 'X': {
-        std::string body = Digits(va_arg(args, uint32_t), 16, *p == 'X', spec.precision);
-        if (spec.prefix) body.insert(0, *p == 'X' ? "0X" : "0x");
-        Pad(out, body, spec, spec.prefix ? 2 : 0);
+        std::string body = Digits(va_arg(args, uint32_t), 16, *p == 'X', field.precision);
+        if (field.prefix) body.insert(0, *p == 'X' ? "0X" : "0x");
+        Pad(out, body, field, field.prefix ? 2 : 0);
         break;
       }
       case 'p': {
         auto value = reinterpret_cast<uintptr_t>(va_arg(args, void*));
-        Pad(out, Digits(value, 16, true, static_cast<int>(2 * sizeof(void*))), spec);
+        Pad(out, Digits(value, 16, true, static_cast<int>(2 * sizeof(void*))), field);
         break;
       }
       case 'c':
       case 'C': {
         int value = va_arg(args, int);
-        bool wide = spec.wide || *p == 'C';
+        bool wide = field.wide || *p == 'C';
         char c = wide && (value & 0xFFFF) >= 0x100 ? '?' : static_cast<char>(value);
-        Pad(out, std::string(1, c), spec);
+        Pad(out, std::string(1, c), field);
         break;
       }
       case 's':
       case 'S': {
         std::string text;
-        if (spec.wide || *p == 'S') {
+        if (field.wide || *p == 'S') {
           const auto* wide = va_arg(args, const WCHAR*);
-          text = wide ? WideToAnsi(wide, spec.precision > 0 ? spec.precision : -1) : "(null)";
+          text = wide ? WideToAnsi(wide, field.precision > 0 ? field.precision : -1) : "(null)";
         } else {
           const char* ansi = va_arg(args, const char*);
           text = ansi ? ansi : "(null)";
           // A precision of 0 sets no limit, as on the platform.
-          if (spec.precision > 0 && text.size() > static_cast<size_t>(spec.precision))
-            text.resize(static_cast<size_t>(spec.precision));
+          if (field.precision > 0 && text.size() > static_cast<size_t>(field.precision))
+            text.resize(static_cast<size_t>(field.precision));
         }
-        Pad(out, text, spec);
+        Pad(out, text, field);
         break;
       }
       case '\0':

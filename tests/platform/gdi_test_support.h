@@ -65,4 +65,24 @@ class SelectedDib {
   void* bits_ = nullptr;
 };
 
+// An existing bitmap selected into a new memory DC, for reading its pixels;
+// put back and the DC gone with the object. The bitmap stays the caller's.
+class Selected {
+ public:
+  explicit Selected(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)) {
+    previous_ = SelectObject(dc_, bitmap);
+  }
+  ~Selected() {
+    SelectObject(dc_, previous_);
+    DeleteDC(dc_);
+  }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
 }  // namespace gdi_test

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "gdi_test_support.h"
 #include "user32_image_bmp.h"
 
 namespace {
@@ -23,21 +24,7 @@ const std::vector<RGBQUAD> kTable = {
 int Index(int x, int y) { return (x + 2 * y) % 4; }
 COLORREF TableColour(int i) { return RGB(kTable[i].rgbRed, kTable[i].rgbGreen, kTable[i].rgbBlue); }
 
-class Selected {
- public:
-  explicit Selected(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)) {
-    previous_ = SelectObject(dc_, bitmap);
-  }
-  ~Selected() {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-  }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
+using gdi_test::Selected;
 
 TEST(LoadImage, FilesKeepTheirOwnDepth) {
   struct {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../platform/kernel32/resources.h"
+#include "../platform/gdi_test_support.h"
 
 namespace {
 
@@ -82,21 +83,7 @@ void RegisterBitmaps() {
   (void)once;
 }
 
-class Selected {
- public:
-  explicit Selected(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)) {
-    previous_ = SelectObject(dc_, bitmap);
-  }
-  ~Selected() {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-  }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
+using gdi_test::Selected;
 
 COLORREF TableColour(int i) {
   uint32_t v = 0x102030u * (i + 1);
