@@ -26,7 +26,7 @@ target_compile_options(standin PUBLIC ${QUORBEL_WEB_FLAGS} PRIVATE -Wall -Wextra
 target_link_options(standin PUBLIC ${QUORBEL_WEB_FLAGS}
   -sPROXY_TO_PTHREAD -sPTHREAD_POOL_SIZE=6 -sINITIAL_MEMORY=268435456
   -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuorbel
-  -sENVIRONMENT=web,worker -sEXPORTED_RUNTIME_METHODS=FS
+  -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS
   "SHELL:--js-library ${web_dir}/library_web.js")
 set_property(TARGET standin APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/library_web.js)
 
@@ -41,13 +41,16 @@ target_link_libraries(standin_testing INTERFACE standin)
 add_library(quorbel_platform INTERFACE)
 target_link_libraries(quorbel_platform INTERFACE standin)
 
-# The page beside the program's script, module and assets (which app/ puts
-# at the top of the build folder): build/web/ is the site.
+# The site: a folder of its own (build/web/ with the preset) that holds the
+# page, the program's script and module, and its assets (app/ puts them
+# beside the program), and nothing of the build.
+set(QUORBEL_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the web build's page is written")
 set(QUORBEL_WEB_PAGE index.html page.js page.css coi-worker.js)
 function(quorbel_web_page)
+  set_target_properties(quorbel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORBEL_WEB_SITE})
   foreach(file ${QUORBEL_WEB_PAGE})
     add_custom_command(TARGET quorbel POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/page/${file} ${CMAKE_BINARY_DIR}/${file})
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/page/${file} ${QUORBEL_WEB_SITE}/${file})
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quorbel_web_page)
@@ -82,3 +85,16 @@ if(uses_sdl_backend)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
                  set_target_properties quorbel PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
+
+# The backend alone, for the browser tests (tests/web/backend.mjs): its own
+# site beside the program's, with the same page.
+add_executable(web_backend_check EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/web/backend_check.cpp)
+target_link_libraries(web_backend_check PRIVATE standin)
+target_include_directories(web_backend_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+set_target_properties(web_backend_check PROPERTIES OUTPUT_NAME quorbel
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/backend-check)
+foreach(file ${QUORBEL_WEB_PAGE})
+  add_custom_command(TARGET web_backend_check POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/page/${file}
+            ${CMAKE_BINARY_DIR}/backend-check/${file})
+endforeach()

@@ -1,0 +1,87 @@
+// What the browser scenarios share: the page served by scripts/serve-web.py
+// on a free port, the system's Chromium headless, the page started by a
+// click, and the canvas read back through its own pixels.
+import {spawn} from 'node:child_process';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const require = createRequire(import.meta.url);
+const {chromium} = require('playwright-core');
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// Serves `folder`; resolves to {url, stop}.
+export function serve(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), folder],
+                         {env: {...process.env, PORT: '0'}, stdio: ['ignore', 'pipe', 'inherit']});
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = out.match(/on (http:\/\/[^\s]+)/);
+      if (found) resolve({url: found[1], stop: () => server.kill()});
+    });
+    server.on('exit', (code) => reject(new Error('serve-web.py ended with ' + code + ': ' + out)));
+  });
+}
+
+export async function browser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+  });
+}
+
+export async function openPage(b, url, {width = 640, height = 480} = {}) {
+  const context = await b.newContext({viewport: {width, height}, deviceScaleFactor: 1});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state && document.body.dataset.state !== 'starting');
+  return page;
+}
+
+export async function state(page) {
+  return page.evaluate(() => document.body.dataset.state);
+}
+
+// Clicks the start screen; resolves once the program runs.
+export async function start(page) {
+  await page.mouse.click(10, 10);
+  await page.waitForFunction(() => document.body.dataset.state !== 'ready' &&
+                                   document.body.dataset.state !== 'starting');
+}
+
+// Waits for `pattern` in the program's output; returns the line.
+export async function waitForLog(page, pattern, timeout = 20000) {
+  const handle = await page.waitForFunction((source) => {
+    const re = new RegExp(source);
+    return (window.quorbelLog || []).find((line) => re.test(line)) || null;
+  }, pattern.source, {timeout});
+  return handle.jsonValue();
+}
+
+export async function waitForEnd(page, timeout = 30000) {
+  await page.waitForFunction(() => ['ended', 'crashed', 'failed'].includes(document.body.dataset.state),
+                             null, {timeout});
+  return page.evaluate(() => ({state: document.body.dataset.state,
+                               code: document.body.dataset.exitCode,
+                               message: document.getElementById('message').textContent}));
+}
+
+// The canvas's pixels, RGBA, exactly as drawn.
+export async function canvasPixels(page) {
+  const {width, height, data} = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return {width: c.width, height: c.height, data: btoa(s)};
+  });
+  return {width, height, rgba: Buffer.from(data, 'base64')};
+}
+
+export function check(condition, what) {
+  if (!condition) throw new Error(what);
+}
