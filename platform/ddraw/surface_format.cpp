@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gdi32/default_palette.h"
-#include "sdl/display_backend.h"
+#include "user32/screen.h"
 
 namespace standin::ddraw {
 namespace {

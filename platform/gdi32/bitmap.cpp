@@ -5,7 +5,7 @@
 #include "gdi32/bitmaps.h"
 #include "gdi32/default_palette.h"
 #include "gdi32/objects.h"
-#include "sdl/display_backend.h"
+#include "user32/screen.h"
 
 namespace standin::gdi {
 namespace {

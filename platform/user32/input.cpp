@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "sdl/display_backend.h"
 #include "user32/focus.h"
 #include "user32/message_queue.h"
 #include "user32/painting.h"
 #include "user32/window_table.h"
+#include "user32/screen.h"
 
 namespace standin::user32 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "sdl/video.h"
+#include "backend/backend.h"
 #include "user32/controls.h"
 #include "user32/menu.h"
 #include "user32/menu_bar.h"
@@ -44,7 +44,7 @@ void CollectChildrenLocked(const Window& window, POINT origin, std::vector<Child
 void Compose(HWND hwnd) {
   auto queue = CurrentQueue();
   SDL_Surface* canvas;
-  SDL_Window* native;
+  backend::NativeWindow native;
   HMENU menuHandle;
   bool dialog, visible;
   std::vector<ChildPicture> children;
@@ -86,7 +86,21 @@ void Compose(HWND hwnd) {
     PaintControl(child.hwnd, canvas, child.client, child.hwnd == focus);
     SDL_SetClipRect(canvas, nullptr);
   }
-  if (native && visible) sdl::PresentSurface(native, canvas);
+  if (native && visible) {
+    backend::Backend& b = backend::TheBackend();
+    backend::PixelView view;
+    view.pixels = canvas->pixels;
+    view.width = canvas->w;
+    view.height = canvas->h;
+    view.pitch = canvas->pitch;
+    view.redMask = canvas->format->Rmask;
+    view.greenMask = canvas->format->Gmask;
+    view.blueMask = canvas->format->Bmask;
+    if (b.PrepareFrame(native)) {
+      b.PutPixels(native, view);
+      b.Present(native);
+    }
+  }
 }
 
 }  // namespace

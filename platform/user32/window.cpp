@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
-#include "sdl/display_backend.h"
-#include "sdl/video.h"
+#include "backend/backend.h"
 #include "user32/focus.h"
 #include "user32/icons.h"
 #include "user32/menu.h"
 #include "user32/message_queue.h"
+#include "user32/screen.h"
+#include "user32/text.h"
 #include "user32/painting.h"
 #include "user32/window_class.h"
 #include "user32/window_table.h"
@@ -54,7 +55,7 @@ void FreeWindow(HWND hwnd) {
   for (HWND child : children) FreeWindow(child);
   CallProc(hwnd, WM_NCDESTROY, 0, 0);
   SDL_Surface* canvas = nullptr;
-  SDL_Window* native = nullptr;
+  backend::NativeWindow native = 0;
   {
     Guard guard(Lock());
     auto window = FindLocked(hwnd);
@@ -76,10 +77,10 @@ void FreeWindow(HWND hwnd) {
     canvas = window->canvas;
     native = window->native;
     window->canvas = nullptr;
-    window->native = nullptr;
+    window->native = 0;
   }
   display::WindowDestroyed(hwnd);
-  if (native) sdl::DestroyNativeWindow(native);
+  if (native) backend::TheBackend().DestroyWindow(native);
   if (canvas) SDL_FreeSurface(canvas);
 }
 
@@ -167,11 +168,32 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     }
     AddWindowLocked(window);
   }
-  if (topLevel && OnSdlThread() && sdl::VideoReady()) {
-    SDL_Window* native =
-        sdl::CreateNativeWindow(hwnd, lpWindowName ? lpWindowName : "", window->rect, dwStyle);
+  if (topLevel && OnUiThread() && BackendReady()) {
+    backend::WindowSpec spec;
+    spec.title = text::AnsiToUtf8(lpWindowName ? lpWindowName : "");
+    spec.x = window->rect.left;
+    spec.y = window->rect.top;
+    spec.width = window->rect.right - window->rect.left;
+    spec.height = window->rect.bottom - window->rect.top;
+    spec.decorated = (dwStyle & WS_CAPTION) == WS_CAPTION;
+    spec.resizable = dwStyle & WS_THICKFRAME;
+    backend::NativeWindow native = backend::TheBackend().CreateWindow(spec);
     if (native) {
-      if (SDL_Surface* icon = IconSurface(windowClass->smallIcon)) sdl::SetNativeIcon(native, icon);
+      if (SDL_Surface* icon = IconSurface(windowClass->smallIcon)) {
+        SDL_LockSurface(icon);
+        backend::PixelView view;
+        view.pixels = icon->pixels;
+        view.width = icon->w;
+        view.height = icon->h;
+        view.pitch = icon->pitch;
+        view.bitsPerPixel = 32;
+        view.redMask = icon->format->Rmask;
+        view.greenMask = icon->format->Gmask;
+        view.blueMask = icon->format->Bmask;
+        view.alphaMask = icon->format->Amask;
+        backend::TheBackend().SetIcon(native, view);
+        SDL_UnlockSurface(icon);
+      }
       Guard guard(Lock());
       window->native = native;
     }
@@ -236,12 +258,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   }
   for (HWND other : owned) DestroyWindow(other);
   MarkDestroying(hWnd);
-  SDL_Window* native;
+  backend::NativeWindow native;
   {
     Guard guard(Lock());
     native = window->native;
   }
-  if (native) sdl::ShowNativeWindow(native, false, false);
+  if (native) backend::TheBackend().ShowWindow(native, false, false);
   ReleaseFocusFrom(hWnd);
   SendDestroy(hWnd);
   FreeWindow(hWnd);
@@ -265,7 +287,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
                   nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWDEFAULT ||
                   nCmdShow == SW_SHOWMINIMIZED;
   bool wasVisible, topLevel, sendSize;
-  SDL_Window* native;
+  backend::NativeWindow native;
   {
     Guard guard(Lock());
     wasVisible = window->style & WS_VISIBLE;
@@ -289,7 +311,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     }
     if (topLevel && native) {
       if (show) ComposeNow(hWnd);
-      sdl::ShowNativeWindow(native, show, show && activate);
+      backend::TheBackend().ShowWindow(native, show, show && activate);
     }
   }
   if (topLevel && show && activate) Activate(hWnd);
