@@ -22,8 +22,9 @@ void QueueWake::notify_all() {
 
 namespace {
 
-// Static initialisation runs on the process's main thread.
-const std::thread::id g_mainThread = std::this_thread::get_id();
+// Static initialisation runs on the process's main thread, unless the entry
+// names another (in the browser, main() runs in a worker).
+std::thread::id g_mainThread = std::this_thread::get_id();
 
 std::weak_ptr<ThreadQueue>& UiQueueLocked() {
   static auto* queue = new std::weak_ptr<ThreadQueue>;
@@ -172,6 +173,8 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 }
 
 bool OnUiThread() { return std::this_thread::get_id() == g_mainThread; }
+
+void TakeMainThread() { g_mainThread = std::this_thread::get_id(); }
 
 bool BackendReady() {
   backend::Backend& b = backend::TheBackend();

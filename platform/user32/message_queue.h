@@ -55,6 +55,9 @@ void FailTasksForLocked(HWND hwnd);
 // The thread that runs the backend's windows and events (the UI thread): the
 // process's main thread.
 bool OnUiThread();
+// The calling thread becomes the process's main thread: the entry calls it
+// before WinMain, before any other thread starts.
+void TakeMainThread();
 // Whether the backend runs, starting it when called on the UI thread; false
 // without a display, and off the UI thread before it was started.
 bool BackendReady();

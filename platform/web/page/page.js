@@ -99,6 +99,8 @@
   }
 
   function crashed(what) {
+    // The runtime's own way of ending: not a crash.
+    if (what && what.name === 'ExitStatus') return ended(what.status);
     if (!running && document.body.dataset.state !== 'starting') return;
     running = false;
     leaveFullScreen();
