@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   },
 
   standin_web_start__proxy: 'sync',
-  standin_web_start__deps: ['$webScreen', 'standin_web_take_frame', 'standin_web_paste', 'malloc', 'free'],
+  standin_web_start__deps: ['$webScreen', '$JSEvents', 'standin_web_take_frame', 'standin_web_paste', 'malloc', 'free'],
   standin_web_start: function(out) {
     var canvas = Module['canvas'];
     if (!canvas) return 0;
@@ -29,7 +29,7 @@ mergeInto(LibraryManager.library, {
     // the program, if there is a new one. ImageData refuses a view of
     // shared memory, hence the copy.
     function frame() {
-      if (!webScreen.running || ABORT) return;
+      if (!webScreen.running || ABORT || runtimeExited) return;
       var pixels = _standin_web_take_frame(size);
       if (pixels) {
         var width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
@@ -43,7 +43,7 @@ mergeInto(LibraryManager.library, {
     }
     requestAnimationFrame(frame);
     webScreen.paste = function(e) {
-      if (!webScreen.running || ABORT) return;
+      if (!webScreen.running || ABORT || runtimeExited) return;
       var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
       var utf8 = stringToNewUTF8(text);
       _standin_web_paste(utf8);
@@ -54,6 +54,9 @@ mergeInto(LibraryManager.library, {
     webScreen.noMenu = function(e) { e.preventDefault(); };
     canvas.addEventListener('contextmenu', webScreen.noMenu);
     addOnExit(function() {
+      // No thread of the program runs any more, and one may have died
+      // holding a lock: no event may call into it.
+      JSEvents.removeAllEventListeners();
       webScreen.running = false;
       document.removeEventListener('paste', webScreen.paste);
       canvas.removeEventListener('contextmenu', webScreen.noMenu);
@@ -63,6 +66,7 @@ mergeInto(LibraryManager.library, {
 
   standin_web_clipboard_write__proxy: 'sync',
   standin_web_clipboard_write: function(utf8) {
+    if (ABORT || runtimeExited) return;
     var text = UTF8ToString(utf8);
     if (navigator.clipboard && navigator.clipboard.writeText)
       navigator.clipboard.writeText(text).catch(function() {});
@@ -72,6 +76,9 @@ mergeInto(LibraryManager.library, {
   standin_web_audio_play__proxy: 'async',
   standin_web_audio_play__deps: ['$webAudio', 'standin_web_audio_started', 'standin_web_audio_ended', 'free'],
   standin_web_audio_play: function(stream, ticket, samples, frames, channels, rate) {
+    // Asked for just before the program ended: its memory is not ours to use
+    // any more (a thread may have died holding the allocator's lock).
+    if (ABORT || runtimeExited) return;
     var context = Module['audioContext'];
     if (!context) {
       try { context = Module['audioContext'] = new AudioContext(); } catch (e) { context = null; }
@@ -82,7 +89,9 @@ mergeInto(LibraryManager.library, {
       if (ended) return;
       ended = true;
       if (webAudio.sources[stream] && webAudio.sources[stream].ticket == ticket) delete webAudio.sources[stream];
-      if (!ABORT) _standin_web_audio_ended(stream, ticket);
+      // After the end no thread of the program runs: one may have died
+      // holding a lock that this call would wait for.
+      if (!ABORT && !runtimeExited) _standin_web_audio_ended(stream, ticket);
     }
     var previous = webAudio.sources[stream];
     if (previous) {
@@ -114,6 +123,18 @@ mergeInto(LibraryManager.library, {
     if (context.state != 'running') context.resume().catch(function() {});
     entry.timer = setTimeout(function() { if (!entry.ended) end(); }, seconds * 1000 + 250);
     node.start();
+    if (!webAudio.exitHooked) {
+      webAudio.exitHooked = true;
+      addOnExit(function() {
+        for (var id in webAudio.sources) {
+          var e = webAudio.sources[id];
+          e.ended = true;
+          clearTimeout(e.timer);
+          try { e.node.stop(); } catch (x) {}
+        }
+        webAudio.sources = {};
+      });
+    }
     _standin_web_audio_started(stream, ticket);
     if (Module['onSound']) Module['onSound'](ticket, context.currentTime);
   },
@@ -121,6 +142,7 @@ mergeInto(LibraryManager.library, {
   standin_web_audio_stop__proxy: 'async',
   standin_web_audio_stop__deps: ['$webAudio'],
   standin_web_audio_stop: function(stream) {
+    if (ABORT || runtimeExited) return;
     var entry = webAudio.sources[stream];
     if (!entry) return;
     entry.ended = true;

@@ -85,3 +85,33 @@ export async function canvasPixels(page) {
 export function check(condition, what) {
   if (!condition) throw new Error(what);
 }
+
+// Records the page's audio output from now on (what its output node sends
+// to the speakers), one channel of 32-bit floats.
+export async function captureAudio(page) {
+  await page.evaluate(() => {
+    const {context, output} = window.quorbelAudio;
+    const tap = context.createScriptProcessor(4096, 1, 1);
+    const chunks = [];
+    tap.onaudioprocess = (e) => chunks.push(new Float32Array(e.inputBuffer.getChannelData(0)));
+    output.connect(tap);
+    tap.connect(context.destination);
+    window.quorbelCapture = {chunks, rate: context.sampleRate, tap};
+  });
+}
+
+// The capture so far: {rate, samples (raw little-endian f32)}.
+export async function capturedAudio(page) {
+  const {rate, data} = await page.evaluate(() => {
+    const {chunks, rate} = window.quorbelCapture;
+    const length = chunks.reduce((n, c) => n + c.length, 0);
+    const all = new Float32Array(length);
+    let at = 0;
+    for (const c of chunks) { all.set(c, at); at += c.length; }
+    const bytes = new Uint8Array(all.buffer);
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return {rate, data: btoa(s)};
+  });
+  return {rate, samples: Buffer.from(data, 'base64')};
+}

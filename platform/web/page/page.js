@@ -85,8 +85,9 @@
     });
   }
 
+  let leaving = Promise.resolve();
   function leaveFullScreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (document.fullscreenElement) leaving = document.exitFullscreen().catch(() => {});
     if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
   }
 
@@ -120,14 +121,17 @@
       window.quorbelAudio = {context: audio, output: output};
     }
     audio.resume().catch(() => {});
-    try {
-      await stage.requestFullscreen({navigationUI: 'hide'});
-      if (navigator.keyboard && navigator.keyboard.lock)
-        await navigator.keyboard.lock(['Escape']).catch(() => {});
-    } catch (e) {
-      // Full screen refused (an embedded frame, say): the page is the screen.
-    }
-    await new Promise((resolve) => requestAnimationFrame(resolve));
+    // Full screen may be refused (an embedded frame, say; then the page is
+    // the screen) or answered late: the program does not wait long for it.
+    const settled = (promise) => Promise.race([
+      promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, 1000))]);
+    await settled(leaving);  // the last run's end may still be leaving it
+    if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}));
+    if (navigator.keyboard && navigator.keyboard.lock)
+      await settled(navigator.keyboard.lock(['Escape']));
+    // The layout of full screen (no frame comes while the browser changes
+    // to or from it, hence the bound).
+    await settled(new Promise((resolve) => requestAnimationFrame(resolve)));
     // The display mode is the canvas in device pixels at 32 bits.
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.max(1, Math.round(stage.clientWidth * ratio));
@@ -141,6 +145,7 @@
       return;
     }
     running = true;
+    window.quorbelSounds = 0;
     setState('running', '', null);
     canvas.focus();
     let firstFrame = true;
@@ -156,6 +161,10 @@
       }],
       print: (text) => log.push(text),
       printErr: (text) => log.push(text),
+      // How many sounds went to Web Audio, for whoever watches the page.
+      onSound: () => {
+        window.quorbelSounds = (window.quorbelSounds || 0) + 1;
+      },
       onPresent: () => {
         if (firstFrame) performance.mark('quorbel-first-frame');
         firstFrame = false;
