@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: the native tests, the Windows tests
-# under Wine on an X server of their own, and the end-to-end scenarios.
+# under Wine on an X server of their own, the end-to-end scenarios, and the
+# web build's scenarios in headless Chromium.
 # Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -28,6 +29,9 @@ if [ -x tests/e2e/run.sh ]; then
   step "end-to-end scenarios"
   tests/e2e/run.sh || status=1
 fi
+
+step "web build in headless Chromium"
+bash tests/web/run.sh || status=1
 
 if [ -x scripts/reliability.sh ]; then
   step "reliability: sanitizers, fuzzing, memcheck"

@@ -36,7 +36,8 @@ export async function browser() {
 export async function openPage(b, url, {width = 640, height = 480} = {}) {
   const context = await b.newContext({viewport: {width, height}, deviceScaleFactor: 1});
   const page = await context.newPage();
-  page.on('console', (m) => console.log('console:', m.text())); page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('console', (m) => console.error('console:', m.text()));
+  page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.state && document.body.dataset.state !== 'starting');
   return page;

@@ -69,8 +69,9 @@ async function waitSounds(page, art, files, seconds, extra = []) {
   throw new Error('the banner\'s sounds were not all heard: ' + last.out.trim().slice(-300));
 }
 
-async function startProgram(b, url) {
+async function startProgram(b, url, art) {
   const page = await openPage(b, url, SIZE);
+  if (art) await page.screenshot({path: path.join(art, 'start.png')});
   check(await page.evaluate(() => document.body.dataset.state) === 'ready', 'the page is not ready');
   check(await page.textContent('#start') === 'Click to start', 'no "Click to start" on the start screen');
   await start(page);
@@ -101,8 +102,8 @@ const scenarios = {
   // Typed with capitals and a new line, closed with OK; the last picture
   // exact in its glyph pixels, every sound heard in order; Escape ends it.
   async final_screen({b, url, art}) {
-    const page = await startProgram(b, url);
-    await saveCanvas(page, path.join(art, 'dialog.png'));
+    const page = await startProgram(b, url, art);
+    await page.screenshot({path: path.join(art, 'dialog.png')});
     await page.keyboard.press('Tab');
     await page.keyboard.type('hello world');
     await page.keyboard.press('Enter');
