@@ -25,6 +25,21 @@ export function serve(folder) {
   });
 }
 
+// Serves `folder` as a static host does: no headers of ours.
+export function servePlain(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'],
+                         {stdio: ['ignore', 'pipe', 'ignore']});
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = out.match(/\((http:\/\/[^\s)]+)\)/);
+      if (found) resolve({url: found[1], stop: () => server.kill()});
+    });
+    server.on('exit', (code) => reject(new Error('http.server ended with ' + code + ': ' + out)));
+  });
+}
+
 export async function browser() {
   return chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -33,8 +48,8 @@ export async function browser() {
   });
 }
 
-export async function openPage(b, url, {width = 640, height = 480} = {}) {
-  const context = await b.newContext({viewport: {width, height}, deviceScaleFactor: 1});
+export async function openPage(b, url, {width = 640, height = 480, serviceWorkers = 'allow'} = {}) {
+  const context = await b.newContext({viewport: {width, height}, deviceScaleFactor: 1, serviceWorkers});
   const page = await context.newPage();
   page.on('console', (m) => console.error('console:', m.text()));
   page.on('pageerror', (e) => console.error('page error:', e.message));

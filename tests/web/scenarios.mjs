@@ -10,8 +10,8 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {browser, canvasPixels, captureAudio, capturedAudio, check, openPage, root, serve, start,
-        waitForEnd} from './lib.mjs';
+import {browser, canvasPixels, captureAudio, capturedAudio, check, openPage, root, serve, servePlain,
+        start, waitForEnd} from './lib.mjs';
 
 const [site, artifacts, ...only] = process.argv.slice(2);
 const E2E = path.join(root, 'tests/e2e');
@@ -127,6 +127,20 @@ const scenarios = {
     await endsWithZero(page, 'Escape in the pause of the second run');
   },
 
+  // Text pasted from the browser's clipboard into the box (Ctrl+V).
+  async paste({b, url, art}) {
+    const page = await startProgram(b, url);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {origin: url});
+    await page.evaluate(() => navigator.clipboard.writeText('pasted text'));
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Control+V');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    const text = textFile(art, 'PASTED TEXT');
+    await waitScreen(page, art, 'final', 30, ['final', '--assets', site, '--text', text, '--out', art]);
+    await endsWithZero(page, 'Escape after the banner');
+  },
+
   // The dialog's close box keeps the text, as OK does.
   async close_box({b, url, art}) {
     const page = await startProgram(b, url);
@@ -166,6 +180,41 @@ const scenarios = {
     const sounds = await page.evaluate(() => window.quorbelSounds);
     check(sounds < 20, `the banner's first line was finished (${sounds} sounds)`);
   },
+};
+
+// A static host that sends no headers: the service worker beside the page
+// adds them, and the program runs.
+scenarios.static_host = async ({b, art}) => {
+  const plain = await servePlain(site);
+  try {
+    const page = await openPage(b, plain.url, SIZE);
+    await page.waitForFunction(() => document.body.dataset.state === 'ready' && window.crossOriginIsolated,
+                               null, {timeout: 15000});
+    await start(page);
+    await page.waitForFunction(() => performance.getEntriesByName('quorbel-first-frame').length > 0);
+    await page.screenshot({path: path.join(art, 'dialog.png')});
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(300);
+    await endsWithZero(page, 'Escape in the pause');
+  } finally {
+    plain.stop();
+  }
+};
+
+// Without the headers and without service workers the browser refuses the
+// threads: the page says so instead of starting.
+scenarios.threads_refused = async ({b, art}) => {
+  const plain = await servePlain(site);
+  try {
+    const page = await openPage(b, plain.url, {...SIZE, serviceWorkers: 'block'});
+    await page.screenshot({path: path.join(art, 'refused.png')});
+    check(await page.evaluate(() => document.body.dataset.state) === 'failed', 'the page did not refuse');
+    const text = await page.textContent('#message');
+    check(text.startsWith('This browser refuses the threads the program needs'), 'the page says: ' + text);
+    check(!await page.isVisible('#start'), 'the refusing page offers to start');
+  } finally {
+    plain.stop();
+  }
 };
 
 // Broken assets, as on the desktop (tests/e2e/scenarios-assets.sh): the

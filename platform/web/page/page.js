@@ -45,9 +45,12 @@
     if (window.crossOriginIsolated || !('serviceWorker' in navigator) || !window.isSecureContext)
       return false;
     if (sessionStorage.getItem('quorbel-isolating')) return false;  // tried already
+    // A browser that does not let it run (blocked by policy, say) may never
+    // answer: the page waits a few seconds at most.
+    const timeout = new Promise((resolve, reject) => setTimeout(() => reject(new Error('timeout')), 4000));
     try {
-      await navigator.serviceWorker.register('coi-worker.js');
-      await navigator.serviceWorker.ready;
+      await Promise.race([navigator.serviceWorker.register('coi-worker.js')
+                              .then(() => navigator.serviceWorker.ready), timeout]);
       sessionStorage.setItem('quorbel-isolating', '1');
       location.reload();
       return true;
