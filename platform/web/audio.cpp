@@ -16,7 +16,7 @@
 extern "C" {
 // library_web.js, carried out on the browser's main thread without waiting.
 void standin_web_audio_play(int stream, int ticket, float* samples, int frames, int channels,
-                            int rate);
+                            int rate, double asked);
 void standin_web_audio_stop(int stream);
 }
 
@@ -82,6 +82,7 @@ class WebAudioStream final : public backend::AudioStream {
 
   void QueueSamples(std::shared_ptr<const std::vector<uint8_t>> samples,
                     std::function<void()> finished) override {
+    const double asked = emscripten_get_now();
     const int channels = std::max(1, format_.channels);
     const int step = SampleBytes(format_.sample);
     const size_t bytes = samples ? samples->size() : 0;
@@ -101,7 +102,7 @@ class WebAudioStream final : public backend::AudioStream {
       finished_ = std::move(finished);
     }
     // The main thread takes the buffer and frees it.
-    standin_web_audio_play(id_, ticket, planar, frames, channels, format_.frequency);
+    standin_web_audio_play(id_, ticket, planar, frames, channels, format_.frequency, asked);
   }
 
   void Clear() override {

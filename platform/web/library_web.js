@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   },
 
   standin_web_start__proxy: 'sync',
-  standin_web_start__deps: ['$webScreen', '$JSEvents', 'standin_web_take_frame', 'standin_web_paste', 'malloc', 'free'],
+  standin_web_start__deps: ['$webScreen', '$JSEvents', 'emscripten_get_now', 'standin_web_take_frame', 'standin_web_paste', 'malloc', 'free'],
   standin_web_start: function(out) {
     var canvas = Module['canvas'];
     if (!canvas) return 0;
@@ -24,20 +24,22 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 1] = canvas.height;
     HEAP32[(out >> 2) + 2] = navigator.keyboard && navigator.keyboard.lock ? 1 : 0;
     webScreen.running = true;
-    var size = _malloc(8);
+    var size = _malloc(16);
     // Presenting: each animation frame shows the newest screen composed by
     // the program, if there is a new one. ImageData refuses a view of
     // shared memory, hence the copy.
     function frame() {
       if (!webScreen.running || ABORT || runtimeExited) return;
-      var pixels = _standin_web_take_frame(size);
+      var pixels = _standin_web_take_frame(size, size + 8);
       if (pixels) {
         var width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
         if (!webScreen.image || webScreen.image.width != width || webScreen.image.height != height)
           webScreen.image = new ImageData(width, height);
         webScreen.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
         webScreen.context.putImageData(webScreen.image, 0, 0);
-        if (Module['onPresent']) Module['onPresent']();
+        // For the measurements: when the stand-in asked for this picture,
+        // and now that the canvas holds it.
+        if (Module['onPresent']) Module['onPresent'](HEAPF64[(size + 8) >> 3], _emscripten_get_now());
       }
       requestAnimationFrame(frame);
     }
@@ -74,8 +76,8 @@ mergeInto(LibraryManager.library, {
 
   $webAudio: {sources: {}},
   standin_web_audio_play__proxy: 'async',
-  standin_web_audio_play__deps: ['$webAudio', 'standin_web_audio_started', 'standin_web_audio_ended', 'free'],
-  standin_web_audio_play: function(stream, ticket, samples, frames, channels, rate) {
+  standin_web_audio_play__deps: ['$webAudio', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended', 'free'],
+  standin_web_audio_play: function(stream, ticket, samples, frames, channels, rate, asked) {
     // Asked for just before the program ended: its memory is not ours to use
     // any more (a thread may have died holding the allocator's lock).
     if (ABORT || runtimeExited) return;
@@ -136,7 +138,9 @@ mergeInto(LibraryManager.library, {
       });
     }
     _standin_web_audio_started(stream, ticket);
-    if (Module['onSound']) Module['onSound'](ticket, context.currentTime);
+    // For the measurements: when the stand-in queued it, and now that the
+    // audio graph has it.
+    if (Module['onSound']) Module['onSound'](asked, _emscripten_get_now());
   },
 
   standin_web_audio_stop__proxy: 'async',

@@ -15,6 +15,7 @@ file(GLOB standin_sources CONFIGURE_DEPENDS
      ${web_dir}/*.cpp)
 
 add_library(standin STATIC ${standin_sources})
+set_source_files_properties(${web_dir}/screen_pixels.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
 target_include_directories(standin
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
   PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "web/keys.h"
+#include "web/screen_pixels.h"
 
 extern "C" {
 // library_web.js, carried out on the browser's main thread.
@@ -204,7 +205,7 @@ void WebBackend::DestroyWindow(backend::NativeWindow window) {
   order_.erase(std::remove(order_.begin(), order_.end(), window), order_.end());
   if (focus_ == window) focus_ = 0;
   if (pointerOwner_ == window) pointerOwner_ = 0;
-  Compose();
+  dirty_ = true;
 }
 
 void WebBackend::Raise(Window* w) {
@@ -257,7 +258,7 @@ void WebBackend::ShowWindow(backend::NativeWindow window, bool show, bool activa
       }
     }
   }
-  Compose();
+  dirty_ = true;
 }
 
 void WebBackend::MoveWindow(backend::NativeWindow window, int x, int y, int width, int height) {
@@ -282,13 +283,13 @@ void WebBackend::MoveWindow(backend::NativeWindow window, int x, int y, int widt
     e.y = w->height;
     Queue(e);
   }
-  if (w->shown) Compose();
+  if (w->shown) dirty_ = true;
 }
 
 void WebBackend::SetTitle(backend::NativeWindow window, const std::string& utf8) {
   if (Window* w = Find(window)) {
     w->title = utf8;
-    if (w->shown && w->decorated) Compose();
+    if (w->shown && w->decorated) dirty_ = true;
   }
 }
 
@@ -299,7 +300,7 @@ void WebBackend::SetIcon(backend::NativeWindow, const backend::PixelView&) {
 void WebBackend::SetBorderless(backend::NativeWindow window, bool borderless) {
   if (Window* w = Find(window)) {
     w->decorated = !borderless;
-    if (w->shown) Compose();
+    if (w->shown) dirty_ = true;
   }
 }
 
@@ -307,7 +308,7 @@ void WebBackend::SetTopmost(backend::NativeWindow window, bool topmost) {
   if (Window* w = Find(window)) {
     w->topmost = topmost;
     Raise(w);
-    if (w->shown) Compose();
+    if (w->shown) dirty_ = true;
   }
 }
 
@@ -331,7 +332,7 @@ void WebBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
     e.window = window;
     Queue(e);
   }
-  Compose();
+  dirty_ = true;
 }
 
 void WebBackend::LeaveFullScreen(backend::NativeWindow window) {
@@ -339,7 +340,7 @@ void WebBackend::LeaveFullScreen(backend::NativeWindow window) {
     w->fullScreen = false;
     w->topmost = false;
     Raise(w);
-    Compose();
+    dirty_ = true;
   }
 }
 
@@ -376,6 +377,7 @@ void WebBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
 }
 
 void WebBackend::Present(backend::NativeWindow window) {
+  presentAsked_ = emscripten_get_now();
   Window* w = Find(window);
   if (!w) return;
   w->shownFrame = w->frame;
@@ -429,6 +431,7 @@ void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
 
 void WebBackend::Compose() {
   if (!started_) return;
+  dirty_ = false;
   const int width = mode_.width, height = mode_.height;
   back_.resize(size_t(width) * height * 4);
   SurfacePtr screen(SDL_CreateRGBSurfaceWithFormatFrom(back_.data(), width, height, 32, width * 4,
@@ -448,6 +451,12 @@ void WebBackend::Compose() {
   for (size_t i = first; i < order_.size(); ++i) {
     Window& w = windows_[order_[i]];
     if (!w.shown) continue;
+    if (i == first && w.x == 0 && w.y == 0 && w.frameWidth == width && w.frameHeight == height &&
+        !w.decorated && !w.shownFrame.empty()) {
+      // A window that is the whole screen (full screen): its pixels as they are.
+      XrgbToRgba(w.shownFrame.data(), back_.data(), w.shownFrame.size());
+      continue;
+    }
     if (w.decorated) DrawDecoration(screen.get(), w);
     SDL_Rect inside{InsideLeft(w), InsideTop(w), w.width, w.height};
     if (w.shownFrame.empty()) {
@@ -459,18 +468,21 @@ void WebBackend::Compose() {
   }
   std::lock_guard<std::mutex> guard(frameMutex_);
   std::swap(back_, ready_);
+  readyAsked_ = presentAsked_;
   readyWidth_ = width;
   readyHeight_ = height;
   fresh_ = true;
 }
 
-const uint8_t* WebBackend::TakeFrame(int* width, int* height) {
+const uint8_t* WebBackend::TakeFrame(int* width, int* height, double* presented) {
   std::unique_lock<std::mutex> guard(frameMutex_, std::try_to_lock);
   if (!guard.owns_lock() || !fresh_) return nullptr;
   std::swap(ready_, shown_);
   shownWidth_ = readyWidth_;
   shownHeight_ = readyHeight_;
+  shownAsked_ = readyAsked_;
   fresh_ = false;
+  *presented = shownAsked_;
   *width = shownWidth_;
   *height = shownHeight_;
   return shown_.data();
@@ -525,6 +537,8 @@ void WebBackend::LeftFullScreen() {
 }
 
 void WebBackend::WaitEvents(int timeoutMs) {
+  // Window changes are shown together, once the UI thread has made them all.
+  if (dirty_) Compose();
   if (!own_.empty()) return;
   std::unique_lock<std::mutex> guard(inputMutex_);
   auto ready = [this] { return woken_ || !input_.empty(); };
@@ -582,7 +596,7 @@ void WebBackend::Route(const Event& raw, std::vector<Event>* out) {
   if (e.kind == EventKind::kMouseButton && e.down) {
     Raise(w);
     GiveFocus(w);
-    Compose();
+    dirty_ = true;
     pointerOwner_ = w->id;
     if (w->decorated && e.y < InsideTop(*w) && e.y >= w->y + kBorder) {
       const int closeLeft = InsideLeft(*w) + w->width - kCloseSize - 2;
@@ -646,8 +660,8 @@ Backend& TheBackend() { return web::WebBackend::Instance(); }
 
 // Called by library_web.js on the browser's main thread.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE const uint8_t* standin_web_take_frame(int* size) {
-  return standin::web::WebBackend::Instance().TakeFrame(&size[0], &size[1]);
+EMSCRIPTEN_KEEPALIVE const uint8_t* standin_web_take_frame(int* size, double* presented) {
+  return standin::web::WebBackend::Instance().TakeFrame(&size[0], &size[1], presented);
 }
 EMSCRIPTEN_KEEPALIVE void standin_web_paste(const char* utf8) {
   standin::web::WebBackend::Instance().Pasted(utf8 ? utf8 : "");

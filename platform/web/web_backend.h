@@ -76,7 +76,9 @@ class WebBackend final : public backend::Backend {
   void LeftFullScreen();
   // The newest composed screen, RGBA, or null when none is new since the
   // last call. The pixels stay the caller's until its next call.
-  const uint8_t* TakeFrame(int* width, int* height);
+  // `presented`: when the stand-in asked for the Present that made it, on
+  // emscripten_get_now's clock (for the measurements).
+  const uint8_t* TakeFrame(int* width, int* height, double* presented);
 
  private:
   struct Window {
@@ -126,6 +128,7 @@ class WebBackend final : public backend::Backend {
   int dragX_ = 0, dragY_ = 0;
   backend::Face* captionFace_ = nullptr;
   std::vector<backend::Event> own_;  // events the UI thread made itself
+  bool dirty_ = false;  // windows changed since the last composition
 
   // Input from the browser's main thread.
   std::mutex inputMutex_;
@@ -142,6 +145,7 @@ class WebBackend final : public backend::Backend {
   std::vector<uint8_t> back_, ready_, shown_;
   int readyWidth_ = 0, readyHeight_ = 0, shownWidth_ = 0, shownHeight_ = 0;
   bool fresh_ = false;
+  double presentAsked_ = 0, readyAsked_ = 0, shownAsked_ = 0;
   std::mutex frameMutex_;
 };
 

@@ -149,6 +149,10 @@
     }
     running = true;
     window.quorbelSounds = 0;
+    const timings = window.quorbelTimings = {sounds: [], presents: []};
+    const keep = (list, entry) => {
+      if (list.length < 5000) list.push(entry);
+    };
     setState('running', '', null);
     canvas.focus();
     let firstFrame = true;
@@ -164,13 +168,16 @@
       }],
       print: (text) => log.push(text),
       printErr: (text) => log.push(text),
-      // How many sounds went to Web Audio, for whoever watches the page.
-      onSound: () => {
+      // What went to Web Audio and to the canvas, and when (for whoever
+      // watches or measures the page; the newest few thousand).
+      onSound: (asked, started) => {
         window.quorbelSounds = (window.quorbelSounds || 0) + 1;
+        keep(timings.sounds, [asked, started]);
       },
-      onPresent: () => {
+      onPresent: (asked, shown) => {
         if (firstFrame) performance.mark('quorbel-first-frame');
         firstFrame = false;
+        keep(timings.presents, [asked, shown]);
       },
       onExit: ended,
       onAbort: crashed,
