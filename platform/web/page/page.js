@@ -160,7 +160,8 @@
       canvas: canvas,
       audioContext: audio,
       audioOutput: output,
-      arguments: [],
+      // The command line, from the address: ?arg=...&arg=...
+      arguments: new URLSearchParams(location.search).getAll('arg'),
       preRun: [function (module) {
         module.FS.mkdir('/quorbel');
         for (const [name, bytes] of files) module.FS.writeFile('/quorbel/' + name, bytes);
