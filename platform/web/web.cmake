@@ -15,11 +15,13 @@ file(GLOB standin_sources CONFIGURE_DEPENDS
      ${web_dir}/*.cpp)
 
 add_library(standin STATIC ${standin_sources})
-set_source_files_properties(${web_dir}/screen_pixels.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
 target_include_directories(standin
   PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
   PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(standin PUBLIC ${QUORBEL_WEB_FLAGS} PRIVATE -Wall -Wextra)
+# The stand-in's SSE2 pixel paths, through WebAssembly's SIMD (which every
+# browser with WebAssembly threads has).
+target_compile_options(standin PRIVATE -msimd128 -msse2)
 # WinMain runs off the browser's main thread, which stays free for the page.
 # No data lies in the first 64 KiB, as on the platform, where a pointer below
 # 0x10000 is a resource's number (IS_INTRESOURCE), not an address.
