@@ -433,16 +433,6 @@ BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
   return TRUE;
 }
 
-BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-  Guard guard(Lock());
-  auto window = FindLocked(hWnd);
-  if (!window || !lpPoint) return FALSE;
-  POINT origin = ClientOriginLocked(*window);
-  lpPoint->x -= origin.x;
-  lpPoint->y -= origin.y;
-  return TRUE;
-}
-
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   auto window = Find(hWnd);
   if (!window) {
@@ -459,14 +449,6 @@ int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   window->text.copy(lpString, static_cast<size_t>(count));
   lpString[count] = '\0';
   return count;
-}
-
-BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
-  if (!Find(hWnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
 }
 
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {

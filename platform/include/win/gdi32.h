@@ -84,7 +84,6 @@ typedef struct tagPALETTEENTRY {
 #define BLACKONWHITE 1
 #define WHITEONBLACK 2
 #define COLORONCOLOR 3
-#define HALFTONE 4
 #define STRETCH_ANDSCANS BLACKONWHITE
 #define STRETCH_DELETESCANS COLORONCOLOR
 
@@ -124,10 +123,8 @@ DWORD WINAPI GetObjectType(HGDIOBJ h);
 HGDIOBJ WINAPI GetStockObject(int i);
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                                 HANDLE hSection, DWORD offset);
-HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                        int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
-BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 int WINAPI SetStretchBltMode(HDC hdc, int mode);
 int WINAPI GetStretchBltMode(HDC hdc);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
