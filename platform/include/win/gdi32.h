@@ -64,8 +64,12 @@ typedef struct tagPALETTEENTRY {
   BYTE peFlags;
 } PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
 
-#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
-#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+// Colours that name an entry of the selected palette, or ask for the
+// palette's nearest: the marks 1 and 2 in the top byte.
+constexpr COLORREF PALETTEINDEX(WORD index) { return 0x01000000u | index; }
+constexpr COLORREF PALETTERGB(BYTE red, BYTE green, BYTE blue) {
+  return 0x02000000u | RGB(red, green, blue);
+}
 
 #define BI_RGB 0L
 #define BI_RLE8 1L
