@@ -138,4 +138,3 @@ extern "C" HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usa
   if (handle && ppvBits) *ppvBits = pixels;
   return handle;
 }
-

@@ -92,9 +92,8 @@ LRESULT EnterOnOwnerThread(HWND hwnd) {
     screen.dirty = true;
   }
   if (native)
-    backend::TheBackend().EnterFullScreen(native,
-                                          backend::DisplayMode{mode.width, mode.height,
-                                                               mode.bitsPerPixel});
+    backend::TheBackend().EnterFullScreen(
+        native, backend::DisplayMode{mode.width, mode.height, mode.bitsPerPixel});
   user32::Activate(hwnd);
   SetFocus(hwnd);
   // The screen (black until there is a primary surface) is shown by this
