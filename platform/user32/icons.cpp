@@ -1,6 +1,6 @@
 #include "user32/icons.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cctype>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 // page holds fails (Wine then crashes; here the file is refused).
 #include <windows.h>
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "user32/painting.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include "backend/backend.h"
 #include "user32/controls.h"

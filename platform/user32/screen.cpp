@@ -3,7 +3,7 @@
 // window manager owns the window's record; the backend only shows it.
 #include "user32/screen.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <ddraw.h>
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // (ANSI, Windows-1252) converted from and to the backend's UTF-8.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <windows.h>
 
 #include <string>

@@ -1,5 +1,5 @@
 // Windows: creation, destruction, showing, and the calls that read them.
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <strings.h>
 
 #include <algorithm>

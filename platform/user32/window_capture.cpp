@@ -1,5 +1,5 @@
 // The observation interface's look at a window's pixels.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include "backend/backend.h"
 #include "testing/observe.h"

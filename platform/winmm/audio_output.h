@@ -5,7 +5,8 @@
 // so that their timing stays as on a machine with sound.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_audio.h>
+#include <SDL_rwops.h>
 
 #include <chrono>
 #include <condition_variable>
