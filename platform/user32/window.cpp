@@ -9,6 +9,7 @@
 #include "user32/icons.h"
 #include "user32/menu.h"
 #include "user32/message_queue.h"
+#include "user32/pixel_view.h"
 #include "user32/screen.h"
 #include "user32/text.h"
 #include "user32/painting.h"
@@ -180,18 +181,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     backend::NativeWindow native = backend::TheBackend().CreateWindow(spec);
     if (native) {
       if (SDL_Surface* icon = IconSurface(windowClass->smallIcon)) {
+        uint32_t palette[256];
         SDL_LockSurface(icon);
-        backend::PixelView view;
-        view.pixels = icon->pixels;
-        view.width = icon->w;
-        view.height = icon->h;
-        view.pitch = icon->pitch;
-        view.bitsPerPixel = 32;
-        view.redMask = icon->format->Rmask;
-        view.greenMask = icon->format->Gmask;
-        view.blueMask = icon->format->Bmask;
-        view.alphaMask = icon->format->Amask;
-        backend::TheBackend().SetIcon(native, view);
+        backend::TheBackend().SetIcon(native, ViewOf(*icon, palette, false));
         SDL_UnlockSurface(icon);
       }
       Guard guard(Lock());
