@@ -2,6 +2,7 @@
 // own definitions agree with the platform's headers.
 #include <windows.h>
 #include <ddraw.h>
+#include <mmsystem.h>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,72 @@ TEST(Declarations, Results) {
   EXPECT_EQ(DDERR_INVALIDPARAMS, E_INVALIDARG);
   EXPECT_EQ(DDERR_OUTOFMEMORY, E_OUTOFMEMORY);
   EXPECT_EQ(DDERR_UNSUPPORTED, E_NOTIMPL);
+}
+
+// The values of the names the program uses, as the platform documents them.
+TEST(Declarations, ValuesTheProgramUses) {
+  struct {
+    const char* name;
+    DWORD value, documented;
+  } const names[] = {
+      {"BLACK_BRUSH", static_cast<DWORD>(BLACK_BRUSH), 0x4u},
+      {"CLR_INVALID", static_cast<DWORD>(CLR_INVALID), 0xFFFFFFFFu},
+      {"CS_HREDRAW", static_cast<DWORD>(CS_HREDRAW), 0x2u},
+      {"CS_VREDRAW", static_cast<DWORD>(CS_VREDRAW), 0x1u},
+      {"DDBLTFAST_SRCCOLORKEY", static_cast<DWORD>(DDBLTFAST_SRCCOLORKEY), 0x1u},
+      {"DDCKEY_SRCBLT", static_cast<DWORD>(DDCKEY_SRCBLT), 0x8u},
+      {"DDFLIP_WAIT", static_cast<DWORD>(DDFLIP_WAIT), 0x1u},
+      {"DDSCAPS_BACKBUFFER", static_cast<DWORD>(DDSCAPS_BACKBUFFER), 0x4u},
+      {"DDSCAPS_COMPLEX", static_cast<DWORD>(DDSCAPS_COMPLEX), 0x8u},
+      {"DDSCAPS_FLIP", static_cast<DWORD>(DDSCAPS_FLIP), 0x10u},
+      {"DDSCAPS_OFFSCREENPLAIN", static_cast<DWORD>(DDSCAPS_OFFSCREENPLAIN), 0x40u},
+      {"DDSCAPS_PRIMARYSURFACE", static_cast<DWORD>(DDSCAPS_PRIMARYSURFACE), 0x200u},
+      {"DDSCL_EXCLUSIVE", static_cast<DWORD>(DDSCL_EXCLUSIVE), 0x10u},
+      {"DDSCL_FULLSCREEN", static_cast<DWORD>(DDSCL_FULLSCREEN), 0x1u},
+      {"DDSD_BACKBUFFERCOUNT", static_cast<DWORD>(DDSD_BACKBUFFERCOUNT), 0x20u},
+      {"DDSD_CAPS", static_cast<DWORD>(DDSD_CAPS), 0x1u},
+      {"DDSD_HEIGHT", static_cast<DWORD>(DDSD_HEIGHT), 0x2u},
+      {"DDSD_WIDTH", static_cast<DWORD>(DDSD_WIDTH), 0x4u},
+      {"DS_MODALFRAME", static_cast<DWORD>(DS_MODALFRAME), 0x80u},
+      {"DS_SETFONT", static_cast<DWORD>(DS_SETFONT), 0x40u},
+      {"ES_MULTILINE", static_cast<DWORD>(ES_MULTILINE), 0x4u},
+      {"ES_UPPERCASE", static_cast<DWORD>(ES_UPPERCASE), 0x8u},
+      {"ES_WANTRETURN", static_cast<DWORD>(ES_WANTRETURN), 0x1000u},
+      {"IDCANCEL", static_cast<DWORD>(IDCANCEL), 0x2u},
+      {"IDOK", static_cast<DWORD>(IDOK), 0x1u},
+      {"IMAGE_BITMAP", static_cast<DWORD>(IMAGE_BITMAP), 0x0u},
+      {"LR_CREATEDIBSECTION", static_cast<DWORD>(LR_CREATEDIBSECTION), 0x2000u},
+      {"LR_LOADFROMFILE", static_cast<DWORD>(LR_LOADFROMFILE), 0x10u},
+      {"PM_NOREMOVE", static_cast<DWORD>(PM_NOREMOVE), 0x0u},
+      {"SND_ASYNC", static_cast<DWORD>(SND_ASYNC), 0x1u},
+      {"SND_FILENAME", static_cast<DWORD>(SND_FILENAME), 0x20000u},
+      {"SND_RESOURCE", static_cast<DWORD>(SND_RESOURCE), 0x40004u},
+      {"SND_NOSTOP", static_cast<DWORD>(SND_NOSTOP), 0x10u},
+      {"SRCCOPY", static_cast<DWORD>(SRCCOPY), 0xCC0020u},
+      {"VK_ESCAPE", static_cast<DWORD>(VK_ESCAPE), 0x1Bu},
+      {"WM_COMMAND", static_cast<DWORD>(WM_COMMAND), 0x111u},
+      {"WM_DESTROY", static_cast<DWORD>(WM_DESTROY), 0x2u},
+      {"WM_INITDIALOG", static_cast<DWORD>(WM_INITDIALOG), 0x110u},
+      {"WM_KEYDOWN", static_cast<DWORD>(WM_KEYDOWN), 0x100u},
+      {"WS_CAPTION", static_cast<DWORD>(WS_CAPTION), 0xC00000u},
+      {"WS_EX_LEFT", static_cast<DWORD>(WS_EX_LEFT), 0x0u},
+      {"WS_OVERLAPPEDWINDOW", static_cast<DWORD>(WS_OVERLAPPEDWINDOW), 0xCF0000u},
+      {"WS_POPUP", static_cast<DWORD>(WS_POPUP), 0x80000000u},
+      {"WS_SYSMENU", static_cast<DWORD>(WS_SYSMENU), 0x80000u},
+  };
+  for (const auto& n : names) EXPECT_EQ(n.value, n.documented) << n.name;
+  EXPECT_EQ(GWL_HINSTANCE, -6);
+  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(IDC_ARROW), 32512u);
+}
+
+// Layouts the platform fixes, whatever the size of a pointer.
+TEST(Declarations, Layouts) {
+  EXPECT_EQ(sizeof(RECT), 16u);
+  EXPECT_EQ(sizeof(POINT), 8u);
+  EXPECT_EQ(sizeof(RGBQUAD), 4u);
+  EXPECT_EQ(sizeof(PALETTEENTRY), 4u);
+  EXPECT_EQ(sizeof(BITMAPINFOHEADER), 40u);
+  EXPECT_EQ(sizeof(DDCOLORKEY), 8u);
 }
 
 }  // namespace
