@@ -354,18 +354,6 @@ capture_audio_env() {
     # Wine plays through ALSA's default device: here a file, appended to each
     # time a sound opens it, in front of the null device.
     mkdir -p "$ART/alsa-home"
-    cat >"$ART/alsa-home/.asoundrc" <<ALSA
-pcm.!default {
-  type plug
-  slave { pcm "e2e_capture"; format S16_LE; rate 44100; channels 1 }
-}
-pcm.e2e_capture {
-  type file
-  slave.pcm "null"
-  file "| cat >> '$AUDIO_FILE'"
-  format "raw"
-}
-ALSA
     # ALSA's own configuration is left out: its hooks load plugins that this
     # machine may have for 64-bit programs only.
     cat >"$ART/alsa-home/alsa.conf" <<ALSA
