@@ -289,10 +289,15 @@ void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelVie
   if (!frame || !pixels.pixels) return;
   SDL_Surface* source = SurfaceOver(pixels);
   if (!source) return;
-  if (source->w == frame->w && source->h == frame->h)
+  if (source->w == frame->w && source->h == frame->h) {
     SDL_BlitSurface(source, nullptr, frame, nullptr);
-  else
+  } else if (source->format->format == frame->format->format) {
     SDL_BlitScaled(source, nullptr, frame, nullptr);
+  } else if (SDL_Surface* converted = SDL_ConvertSurface(source, frame->format, 0)) {
+    // SDL's scaled blit between formats leaves an 8-bit picture black.
+    SDL_BlitScaled(converted, nullptr, frame, nullptr);
+    SDL_FreeSurface(converted);
+  }
   SDL_FreeSurface(source);
 }
 
