@@ -50,7 +50,7 @@ is_elf_executable() { [ -x "$1" ] && [ "$(head -c 4 "$1" | od -An -c | tr -d ' '
 # override that matches nothing.
 lintian_clean() {
   local out rc=0
-  out=$(lintian --info --fail-on error,warning "$1" 2>&1) || rc=$?
+  out=$(lintian --info --display-info --display-experimental --fail-on error,warning "$1" 2>&1) || rc=$?
   echo "$out"
   [ $rc -eq 0 ] && ! grep -E 'unused-override|mismatched-override' <<<"$out"
 }
