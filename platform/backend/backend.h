@@ -63,7 +63,9 @@ struct DisplayMode {
 
 struct WindowSpec {
   std::string title;  // UTF-8
-  int x = 0, y = 0;   // screen coordinates of the window's outer corner
+  // The window's place and size on the screen, as the platform's window
+  // rectangle has them.
+  int x = 0, y = 0;
   int width = 1, height = 1;
   bool decorated = true;   // a title bar and frame by the window manager
   bool resizable = false;  // a frame the user may drag
@@ -76,8 +78,8 @@ enum class EventKind {
   kMouseMove,
   kFocusGained,  // the window took the keyboard
   kExposed,      // the window's pixels need presenting again
-  kMoved,        // the window's outer corner is now at (x, y)
-  kResized,      // the window's inside is now x wide and y high
+  kMoved,        // the window is now at (x, y) on the screen
+  kResized,      // the window is now x wide and y high
   kClose,        // the user asked to close the window (its close box)
 };
 
@@ -158,7 +160,7 @@ class Backend {
   virtual void DestroyWindow(NativeWindow window) = 0;
   // Shows or hides; with `activate` also raises it and gives it the keyboard.
   virtual void ShowWindow(NativeWindow window, bool show, bool activate) = 0;
-  // Places the window's outer corner at (x, y) and sizes its inside.
+  // Places and sizes the window, as WindowSpec does.
   virtual void MoveWindow(NativeWindow window, int x, int y, int width, int height) = 0;
   virtual void SetTitle(NativeWindow window, const std::string& utf8) = 0;
   virtual void SetIcon(NativeWindow window, const PixelView& icon) = 0;

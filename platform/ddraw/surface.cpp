@@ -1,6 +1,6 @@
 #include "ddraw/surface.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cstring>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ddraw/surface_format.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cstring>
 

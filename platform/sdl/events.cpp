@@ -62,17 +62,18 @@ void SdlBackend::WaitEvents(int timeoutMs) {
     // asleep until the connection has something, a wake, or the deadline.
     int cap = connection_ >= 0 ? kLongestIdleMs : kUnconnectedIdleMs;
     int waitMs = timeoutMs >= 0 ? std::min(timeoutMs, cap) : cap;
-    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {connection_, POLLIN, 0}};
+    pollfd fds[2] = {{wakeFd_.load(), POLLIN, 0}, {connection_, POLLIN, 0}};
     poll(fds, connection_ >= 0 ? 2 : 1, waitMs);
   }
   uint64_t count;
-  if (wakeFd_ >= 0) (void)!read(wakeFd_, &count, sizeof count);
+  (void)!read(wakeFd_.load(), &count, sizeof count);
 }
 
 void SdlBackend::Wake() {
-  if (wakeFd_ < 0) return;
+  int fd = wakeFd_.load();
+  if (fd < 0) return;
   uint64_t one = 1;
-  (void)!write(wakeFd_, &one, sizeof one);
+  (void)!write(fd, &one, sizeof one);
 }
 
 void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {

@@ -57,9 +57,9 @@ class SdlBackend final : public backend::Backend {
   // The display connection's descriptor (X11), learnt from the first window;
   // -1 without one.
   int connection_ = -1;
-  // Readable after each Wake, until the wait that it ended drains it.
-  int wakeFd_ = -1;
-  std::atomic<bool> woken_{false};
+  // Readable after each Wake, until the wait that it ended drains it; made
+  // by Start while other threads may already wake.
+  std::atomic<int> wakeFd_{-1};
   // The window that last took the keyboard, for key events SDL gives no
   // window.
   std::atomic<backend::NativeWindow> active_{0};

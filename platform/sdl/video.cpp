@@ -119,12 +119,12 @@ bool RequestFullScreen(SDL_Window* native, bool on) {
 }  // namespace
 
 SDL_Surface* SurfaceOver(const backend::PixelView& pixels) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(
-      const_cast<void*>(pixels.pixels), pixels.width, pixels.height, pixels.bitsPerPixel,
-      pixels.pitch, pixels.bitsPerPixel == 8 ? 0 : pixels.redMask,
-      pixels.bitsPerPixel == 8 ? 0 : pixels.greenMask,
-      pixels.bitsPerPixel == 8 ? 0 : pixels.blueMask,
-      pixels.bitsPerPixel == 8 ? 0 : pixels.alphaMask);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<void*>(pixels.pixels), pixels.width,
+                                                  pixels.height, pixels.bitsPerPixel, pixels.pitch,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.redMask,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.greenMask,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.blueMask,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.alphaMask);
   if (!surface) return nullptr;
   if (pixels.bitsPerPixel == 8 && surface->format->palette) {
     SDL_Color colors[256];
@@ -175,8 +175,8 @@ backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) 
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* native = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y,
-                                        std::max(spec.width, 1), std::max(spec.height, 1), flags);
+  SDL_Window* native = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, std::max(spec.width, 1),
+                                        std::max(spec.height, 1), flags);
   if (!native) return 0;
   if (connection_ < 0) {
     SDL_SysWMinfo info;
@@ -289,10 +289,15 @@ void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelVie
   if (!frame || !pixels.pixels) return;
   SDL_Surface* source = SurfaceOver(pixels);
   if (!source) return;
-  if (source->w == frame->w && source->h == frame->h)
+  if (source->w == frame->w && source->h == frame->h) {
     SDL_BlitSurface(source, nullptr, frame, nullptr);
-  else
+  } else if (source->format->format == frame->format->format) {
     SDL_BlitScaled(source, nullptr, frame, nullptr);
+  } else if (SDL_Surface* converted = SDL_ConvertSurface(source, frame->format, 0)) {
+    // SDL's scaled blit between formats leaves an 8-bit picture black.
+    SDL_BlitScaled(converted, nullptr, frame, nullptr);
+    SDL_FreeSurface(converted);
+  }
   SDL_FreeSurface(source);
 }
 
@@ -301,8 +306,8 @@ void SdlBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
   SDL_Surface* frame = native ? SDL_GetWindowSurface(native) : nullptr;
   if (!frame) return;
   SDL_FillRect(frame, nullptr,
-               SDL_MapRGB(frame->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                          static_cast<Uint8>(rgb)));
+               SDL_MapRGB(frame->format, static_cast<Uint8>(rgb >> 16),
+                          static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb)));
 }
 
 void SdlBackend::Present(backend::NativeWindow window) {

@@ -1,6 +1,6 @@
 // The "Button" class, push buttons: pressed with the mouse or the space bar,
 // clicked on release, drawn raised in 3D like the platform's.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <memory>
 #include <string>

@@ -1,6 +1,5 @@
 #include "user32/control_draw.h"
 
-
 namespace standin::user32::draw {
 
 text::Face* FaceOf(HFONT font) {

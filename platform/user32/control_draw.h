@@ -3,7 +3,7 @@
 // library and the backend's text onto the window manager's canvas.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <windows.h>
 
 #include <string>

@@ -1,6 +1,6 @@
 // The "Edit" class: a window procedure over the edit box's text model, and
 // its painting.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <algorithm>
 #include <memory>

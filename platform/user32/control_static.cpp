@@ -1,6 +1,6 @@
 // The "Static" class, text: word-wrapped into the client area, left-aligned
 // (or centred or right-aligned), on the dialog's face colour.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <memory>
 #include <string>

@@ -27,8 +27,8 @@ Place ToPixels(const DialogState& state, int x, int y, int cx, int cy) {
 // The dialog's font, whose size gives the dialog units.
 void ChooseFont(const DialogTemplate& dialog, DialogState* state) {
   text::Face* face = (dialog.style & DS_SETFONT)
-                       ? text::OpenFace(dialog.faceName.c_str(), dialog.pointSize)
-                       : text::OpenFace("MS Sans Serif", 8);
+                         ? text::OpenFace(dialog.faceName.c_str(), dialog.pointSize)
+                         : text::OpenFace("MS Sans Serif", 8);
   if (!face) return;
   text::Metrics metrics = text::FaceMetrics(face);
   if (metrics.averageCharWidth > 0) state->baseX = metrics.averageCharWidth;

@@ -130,10 +130,4 @@ BOOL WINAPI ReleaseCapture(void) {
   return TRUE;
 }
 
-HWND WINAPI GetCapture(void) {
-  auto queue = CurrentQueue();
-  Guard guard(Lock());
-  return queue->capture;
-}
-
 }  // extern "C"

@@ -9,7 +9,7 @@
 // page holds fails (Wine then crashes; here the file is refused).
 #include <windows.h>
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +20,7 @@
 
 #include "gdi32/bitmaps.h"
 #include "gdi32/pixel_format.h"
+#include "gdi32/stretch.h"
 #include "kernel32/files.h"
 #include "kernel32/resources.h"
 
@@ -260,14 +261,14 @@ void Fill(const standin::gdi::PixelView& view, SDL_Surface* decoded) {
 }
 
 // Copies `from` (deleted afterwards) onto the whole of `to`, scaled as the
-// platform's LoadImageA scales: StretchBlt in HALFTONE mode (under Wine).
+// platform's LoadImageA scales: as StretchBlt in HALFTONE mode (under Wine).
 HBITMAP CopyScaled(HBITMAP from, int fromWidth, int fromHeight, HBITMAP to, int width, int height) {
   HDC source = CreateCompatibleDC(nullptr);
   HDC target = CreateCompatibleDC(nullptr);
   HGDIOBJ oldSource = SelectObject(source, from);
   HGDIOBJ oldTarget = SelectObject(target, to);
-  SetStretchBltMode(target, HALFTONE);
-  BOOL done = StretchBlt(target, 0, 0, width, height, source, 0, 0, fromWidth, fromHeight, SRCCOPY);
+  BOOL done = standin::gdi::Stretch(target, 0, 0, width, height, source, 0, 0, fromWidth,
+                                    fromHeight, SRCCOPY, true);
   SelectObject(source, oldSource);
   SelectObject(target, oldTarget);
   DeleteDC(source);

@@ -1,6 +1,6 @@
 #include "user32/input.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include "user32/focus.h"
 #include "user32/message_queue.h"

@@ -1,6 +1,6 @@
 #include "user32/message_queue.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,12 @@
 #include "user32/painting.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include "backend/backend.h"
 #include "user32/controls.h"
 #include "user32/menu.h"
 #include "user32/menu_bar.h"
+#include "user32/pixel_view.h"
 #include "user32/system_colors.h"
 
 namespace standin::user32 {
@@ -88,16 +89,9 @@ void Compose(HWND hwnd) {
   }
   if (native && visible) {
     backend::Backend& b = backend::TheBackend();
-    backend::PixelView view;
-    view.pixels = canvas->pixels;
-    view.width = canvas->w;
-    view.height = canvas->h;
-    view.pitch = canvas->pitch;
-    view.redMask = canvas->format->Rmask;
-    view.greenMask = canvas->format->Gmask;
-    view.blueMask = canvas->format->Bmask;
+    uint32_t palette[256];
     if (b.PrepareFrame(native)) {
-      b.PutPixels(native, view);
+      b.PutPixels(native, ViewOf(*canvas, palette, true));
       b.Present(native);
     }
   }

@@ -3,7 +3,7 @@
 // window manager owns the window's record; the backend only shows it.
 #include "user32/screen.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <ddraw.h>
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include "testing/observe_internal.h"
 #include "user32/focus.h"
 #include "user32/message_queue.h"
+#include "user32/pixel_view.h"
 #include "user32/window_table.h"
 
 namespace standin::display {
@@ -31,29 +32,6 @@ struct Screen {
 Screen& TheScreen() {
   static Screen* screen = new Screen;
   return *screen;
-}
-
-// The pixels of `surface` as the backend reads them; `palette` holds the
-// colours of an 8-bit one.
-backend::PixelView ViewOf(const SDL_Surface& surface, uint32_t (&palette)[256]) {
-  backend::PixelView view;
-  view.pixels = surface.pixels;
-  view.width = surface.w;
-  view.height = surface.h;
-  view.pitch = surface.pitch;
-  view.bitsPerPixel = surface.format->BitsPerPixel;
-  view.redMask = surface.format->Rmask;
-  view.greenMask = surface.format->Gmask;
-  view.blueMask = surface.format->Bmask;
-  view.alphaMask = 0;  // the screen shows no transparency
-  if (const SDL_Palette* colors = surface.format->palette) {
-    for (int i = 0; i < 256; ++i) {
-      SDL_Color c = i < colors->ncolors ? colors->colors[i] : SDL_Color{0, 0, 0, 255};
-      palette[i] = static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
-    }
-    view.palette = palette;
-  }
-  return view;
 }
 
 // The screen is no longer `window`'s, if it was.
@@ -92,9 +70,8 @@ LRESULT EnterOnOwnerThread(HWND hwnd) {
     screen.dirty = true;
   }
   if (native)
-    backend::TheBackend().EnterFullScreen(native,
-                                          backend::DisplayMode{mode.width, mode.height,
-                                                               mode.bitsPerPixel});
+    backend::TheBackend().EnterFullScreen(
+        native, backend::DisplayMode{mode.width, mode.height, mode.bitsPerPixel});
   user32::Activate(hwnd);
   SetFocus(hwnd);
   // The screen (black until there is a primary surface) is shown by this
@@ -212,7 +189,7 @@ int PresentScreenIfDue() {
       b.FillFrame(native, 0);
     } else {
       uint32_t palette[256];
-      b.PutPixels(native, ViewOf(*screen.front, palette));
+      b.PutPixels(native, user32::ViewOf(*screen.front, palette, true));
     }
     if (screen.frontLock) screen.frontLock->unlock();
   }

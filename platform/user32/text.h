@@ -3,7 +3,7 @@
 // (ANSI, Windows-1252) converted from and to the backend's UTF-8.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <windows.h>
 
 #include <string>
@@ -36,7 +36,6 @@ std::string Utf8ToAnsi(std::string_view utf8);
 int TextWidth(Face* face, std::string_view ansi);
 // Draws the ANSI text `ansi` in `face` with its top-left corner at (x, y),
 // blended onto `target` within its clip rectangle.
-void DrawText(SDL_Surface* target, Face* face, std::string_view ansi, int x, int y,
-              COLORREF color);
+void DrawText(SDL_Surface* target, Face* face, std::string_view ansi, int x, int y, COLORREF color);
 
 }  // namespace standin::text

@@ -1,5 +1,5 @@
 // Windows: creation, destruction, showing, and the calls that read them.
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "user32/icons.h"
 #include "user32/menu.h"
 #include "user32/message_queue.h"
+#include "user32/pixel_view.h"
 #include "user32/screen.h"
 #include "user32/text.h"
 #include "user32/painting.h"
@@ -180,18 +181,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     backend::NativeWindow native = backend::TheBackend().CreateWindow(spec);
     if (native) {
       if (SDL_Surface* icon = IconSurface(windowClass->smallIcon)) {
+        uint32_t palette[256];
         SDL_LockSurface(icon);
-        backend::PixelView view;
-        view.pixels = icon->pixels;
-        view.width = icon->w;
-        view.height = icon->h;
-        view.pitch = icon->pitch;
-        view.bitsPerPixel = 32;
-        view.redMask = icon->format->Rmask;
-        view.greenMask = icon->format->Gmask;
-        view.blueMask = icon->format->Bmask;
-        view.alphaMask = icon->format->Amask;
-        backend::TheBackend().SetIcon(native, view);
+        backend::TheBackend().SetIcon(native, ViewOf(*icon, palette, false));
         SDL_UnlockSurface(icon);
       }
       Guard guard(Lock());
@@ -433,16 +425,6 @@ BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
   return TRUE;
 }
 
-BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-  Guard guard(Lock());
-  auto window = FindLocked(hWnd);
-  if (!window || !lpPoint) return FALSE;
-  POINT origin = ClientOriginLocked(*window);
-  lpPoint->x -= origin.x;
-  lpPoint->y -= origin.y;
-  return TRUE;
-}
-
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   auto window = Find(hWnd);
   if (!window) {
@@ -459,14 +441,6 @@ int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   window->text.copy(lpString, static_cast<size_t>(count));
   lpString[count] = '\0';
   return count;
-}
-
-BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
-  if (!Find(hWnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
 }
 
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {

@@ -1,5 +1,5 @@
 // The observation interface's look at a window's pixels.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include "backend/backend.h"
 #include "testing/observe.h"
@@ -30,7 +30,8 @@ WindowPicture CaptureWindow(HWND window) {
           picture.width = shown.width;
           picture.height = shown.height;
           picture.pixels.resize(shown.argb.size());
-          for (size_t i = 0; i < shown.argb.size(); ++i) picture.pixels[i] = shown.argb[i] & 0xFFFFFF;
+          for (size_t i = 0; i < shown.argb.size(); ++i)
+            picture.pixels[i] = shown.argb[i] & 0xFFFFFF;
           return 0;
         }
         if (!source) return 0;

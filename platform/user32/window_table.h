@@ -138,7 +138,7 @@ struct ThreadQueue {
   int quitCode = 0;
   bool alive = true;
   bool outOfLoop = false;  // took WM_QUIT and has not asked for messages since
-  bool uiThread = false;  // the thread that runs the backend's windows and events
+  bool uiThread = false;   // the thread that runs the backend's windows and events
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;

@@ -184,7 +184,8 @@ void AudioOutput::WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs, Clock::tim
     std::unique_lock<std::mutex> lock(stateMutex_);
     auto replaced = [&] { return lastTicket_ != ticket; };
     // A device may take its samples faster than it plays them (SDL's dummy
-    // and disk drivers do), so the length is also kept on the clock.
+    // and disk drivers do, as may a backend's), so the length is also kept
+    // on the clock.
     if (changed_.wait_until(lock, soonest, replaced)) return;
     // A stalled device is given up on after the margin.
     if (device)

@@ -5,7 +5,8 @@
 // so that their timing stays as on a machine with sound.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_audio.h>
+#include <SDL_rwops.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -60,9 +61,9 @@ class AudioOutput {
   // Held wherever stream_ is used, and while the device opens or closes.
   // Taken before stateMutex_, never after it.
   std::mutex deviceMutex_;
-  std::condition_variable deviceChanged_;  // with deviceMutex_: for the closing thread
-  bool formatKnown_ = false;  // the first opening was tried
-  bool noDevice_ = false;     // it failed: sounds keep time only, for good
+  std::condition_variable deviceChanged_;         // with deviceMutex_: for the closing thread
+  bool formatKnown_ = false;                      // the first opening was tried
+  bool noDevice_ = false;                         // it failed: sounds keep time only, for good
   std::unique_ptr<backend::AudioStream> stream_;  // null: closed, or no device
   int openings_ = 0;
   backend::AudioFormat format_;  // what sounds are converted to, from the first opening

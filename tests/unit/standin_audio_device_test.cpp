@@ -31,7 +31,7 @@ TEST(StandinAudioDeviceTest, ClosesAfterSilenceOnlyAndOpensAgainForTheNextSound)
   AudioOutput& output = AudioOutput::Instance();
   winmm_test::TestFile tone("device_tone.wav", winmm_test::ToneImage({1, 44100, 16, 100}));
   winmm_test::TestFile longTone("device_long_tone.wav",
-                                winmm_test::ToneImage({1, 44100, 16, 2500}));
+                                winmm_test::ToneImage({1, 44100, 16, 4000}));
 
   if (output.Openings() == 0) {
     // In a process of its own (as ctest runs each test): the first request
