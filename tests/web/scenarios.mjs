@@ -217,6 +217,40 @@ scenarios.threads_refused = async ({b, art}) => {
   }
 };
 
+// What the page says when it cannot run the program: an asset the server
+// fails to send, a module that does not compile, no WebAssembly at all.
+scenarios.load_failures = async ({b, url, art}) => {
+  let page = await openPage(b, url, SIZE);
+  await page.route('**/TWSND.wav', (route) => route.fulfill({status: 500, body: 'broken'}));
+  await start(page);
+  let end = await waitForEnd(page);
+  check(end.state === 'failed' && end.message === 'Could not load the file TWSND.wav: HTTP 500 Internal Server Error',
+        'an asset the server fails to send: ' + JSON.stringify(end));
+  check(await page.textContent('#start') === 'Try again', 'no "Try again"');
+  await page.screenshot({path: path.join(art, 'asset-failed.png')});
+  await page.context().close();
+
+  page = await openPage(b, url, SIZE);
+  await page.route('**/quorbel.wasm', (route) => route.fulfill({
+    status: 200, contentType: 'application/wasm', body: Buffer.from('not a module'),
+    headers: {'Cross-Origin-Resource-Policy': 'same-origin'}}));
+  await start(page);
+  end = await waitForEnd(page);
+  check(end.state === 'crashed' && end.message.startsWith('The program stopped unexpectedly: '),
+        'a module that does not compile: ' + JSON.stringify(end));
+  await page.screenshot({path: path.join(art, 'crashed.png')});
+  await page.context().close();
+
+  const context = await b.newContext({viewport: SIZE});
+  await context.addInitScript(() => { delete window.WebAssembly; });
+  page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state === 'failed');
+  const text = await page.textContent('#message');
+  check(text === 'This browser cannot run WebAssembly, which the program needs.', 'without WebAssembly: ' + text);
+  await context.close();
+};
+
 // Broken assets, as on the desktop (tests/e2e/scenarios-assets.sh): the
 // sequence runs to its end, the picture is what these assets make, Escape
 // ends the program with 0.
