@@ -58,9 +58,9 @@ float SampleAt(const uint8_t* p, backend::AudioFormat::Sample kind) {
 }
 
 int SampleBytes(backend::AudioFormat::Sample kind) {
-  return kind == backend::AudioFormat::Sample::kU8 ? 1
+  return kind == backend::AudioFormat::Sample::kU8    ? 1
          : kind == backend::AudioFormat::Sample::kS16 ? 2
-                                                       : 4;
+                                                      : 4;
 }
 
 class WebAudioStream final : public backend::AudioStream {

@@ -76,7 +76,8 @@ backend::FaceMetrics WebBackend::Metrics(backend::Face* face) {
 int WebBackend::TextWidth(backend::Face* face, const std::string& utf8) {
   if (!face || utf8.empty()) return 0;
   double metrics[2];
-  return static_cast<int>(std::lround(standin_web_text_measure(face->font.c_str(), utf8.c_str(), metrics)));
+  return static_cast<int>(
+      std::lround(standin_web_text_measure(face->font.c_str(), utf8.c_str(), metrics)));
 }
 
 backend::Image WebBackend::RenderText(backend::Face* face, const std::string& utf8, uint32_t rgb) {

@@ -45,10 +45,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // A surface over pixels the caller keeps.
 SurfacePtr Over(const backend::PixelView& v) {
   const int bpp = v.bitsPerPixel;
-  SurfacePtr s(SDL_CreateRGBSurfaceFrom(const_cast<void*>(v.pixels), v.width, v.height, bpp,
-                                        v.pitch, bpp == 8 ? 0 : v.redMask,
-                                        bpp == 8 ? 0 : v.greenMask, bpp == 8 ? 0 : v.blueMask,
-                                        bpp == 8 ? 0 : v.alphaMask));
+  SurfacePtr s(SDL_CreateRGBSurfaceFrom(
+      const_cast<void*>(v.pixels), v.width, v.height, bpp, v.pitch, bpp == 8 ? 0 : v.redMask,
+      bpp == 8 ? 0 : v.greenMask, bpp == 8 ? 0 : v.blueMask, bpp == 8 ? 0 : v.alphaMask));
   if (!s) return s;
   if (bpp == 8 && s->format->palette) {
     SDL_Color colours[256];
@@ -76,9 +75,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
   auto* self = static_cast<WebBackend*>(data);
   if (type == EMSCRIPTEN_EVENT_KEYPRESS) return EM_TRUE;  // keydown carries the text
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-  const bool numLock = e->location == DOM_KEY_LOCATION_NUMPAD && std::strlen(e->key) == 1 &&
-                       ((e->key[0] >= '0' && e->key[0] <= '9') || e->key[0] == '.' ||
-                        e->key[0] == ',');
+  const bool numLock =
+      e->location == DOM_KEY_LOCATION_NUMPAD && std::strlen(e->key) == 1 &&
+      ((e->key[0] >= '0' && e->key[0] <= '9') || e->key[0] == '.' || e->key[0] == ',');
   VirtualKey key = VirtualKeyOfCode(e->code, numLock);
   Event event;
   event.kind = EventKind::kKey;
@@ -92,8 +91,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
   const size_t length = std::strlen(e->key);
   const unsigned char first = static_cast<unsigned char>(e->key[0]);
   const size_t sequence = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-  if (down && length > 0 && length == sequence && !e->ctrlKey && !e->metaKey)
-    event.text = e->key;
+  if (down && length > 0 && length == sequence && !e->ctrlKey && !e->metaKey) event.text = e->key;
   if (event.vk == 0 && event.text.empty()) return EM_FALSE;
   // Ctrl+V: the browser's own paste must happen (it brings the text), so the
   // key waits for it.
@@ -228,9 +226,7 @@ void WebBackend::GiveFocus(Window* w) {
   Queue(e);
 }
 
-void WebBackend::Queue(const Event& event) {
-  own_.push_back(event);
-}
+void WebBackend::Queue(const Event& event) { own_.push_back(event); }
 
 void WebBackend::ShowWindow(backend::NativeWindow window, bool show, bool activate) {
   Window* w = Find(window);
@@ -407,9 +403,8 @@ void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
   if (captionFace_ && !w.title.empty()) {
     backend::Image text = RenderText(captionFace_, w.title, kCaptionText);
     if (!text.argb.empty()) {
-      SurfacePtr glyphs(SDL_CreateRGBSurfaceWithFormatFrom(text.argb.data(), text.width,
-                                                           text.height, 32, text.width * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888));
+      SurfacePtr glyphs(SDL_CreateRGBSurfaceWithFormatFrom(
+          text.argb.data(), text.width, text.height, 32, text.width * 4, SDL_PIXELFORMAT_ARGB8888));
       SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
       SDL_Rect place{caption.x + 3, caption.y + (caption.h - text.height) / 2, 0, 0};
       SDL_Rect clip{caption.x, caption.y, caption.w - kCloseSize - 4, caption.h};

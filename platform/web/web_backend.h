@@ -84,7 +84,7 @@ class WebBackend final : public backend::Backend {
   struct Window {
     backend::NativeWindow id = 0;
     std::string title;
-    int x = 0, y = 0;  // outer corner, screen coordinates
+    int x = 0, y = 0;           // outer corner, screen coordinates
     int width = 1, height = 1;  // inside
     bool decorated = true;
     bool shown = false;
@@ -128,7 +128,7 @@ class WebBackend final : public backend::Backend {
   int dragX_ = 0, dragY_ = 0;
   backend::Face* captionFace_ = nullptr;
   std::vector<backend::Event> own_;  // events the UI thread made itself
-  bool dirty_ = false;  // windows changed since the last composition
+  bool dirty_ = false;               // windows changed since the last composition
 
   // Input from the browser's main thread.
   std::mutex inputMutex_;

@@ -81,7 +81,8 @@ int main() {
     std::fflush(stdout);
   }
 
-  std::unique_ptr<AudioStream> stream = b.OpenAudio(AudioFormat{22050, 1, AudioFormat::Sample::kS16, 256}, true);
+  std::unique_ptr<AudioStream> stream =
+      b.OpenAudio(AudioFormat{22050, 1, AudioFormat::Sample::kS16, 256}, true);
   if (!stream) return 13;
   std::mutex m;
   std::condition_variable cv;
