@@ -1,16 +1,15 @@
 # The browser build: Debian's Emscripten with a writable cache of our own
-# (Debian freezes its own), the SDL2 port seeded from ../shared/third_party
-# by scripts/web-cache.sh. Every compiler and linker run gets the same
+# (Debian freezes its own), the SDL2 and SDL2_image ports seeded from
+# ../shared/third_party by scripts/web-cache.sh. Every compiler and linker run gets the same
 # environment, so that `cmake --build` works without it being set by hand.
 get_filename_component(QUORBEL_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(QUORBEL_EM_CACHE "${QUORBEL_ROOT}/build/em-cache")
 
-if(NOT EXISTS "${QUORBEL_EM_CACHE}/.seeded" OR NOT EXISTS "${QUORBEL_EM_CACHE}/ports/sdl2/.emscripten_url")
-  execute_process(COMMAND "${QUORBEL_ROOT}/scripts/web-cache.sh" "${QUORBEL_EM_CACHE}"
-                  RESULT_VARIABLE seeded)
-  if(NOT seeded EQUAL 0)
-    message(FATAL_ERROR "scripts/web-cache.sh failed")
-  endif()
+# Quick once done: it looks at a few files.
+execute_process(COMMAND "${QUORBEL_ROOT}/scripts/web-cache.sh" "${QUORBEL_EM_CACHE}"
+                RESULT_VARIABLE seeded)
+if(NOT seeded EQUAL 0)
+  message(FATAL_ERROR "scripts/web-cache.sh failed")
 endif()
 
 set(ENV{EM_CACHE} "${QUORBEL_EM_CACHE}")

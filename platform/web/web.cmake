@@ -1,9 +1,10 @@
 # The stand-in for the browser: the same platform libraries, their services
 # from the browser backend in this folder instead of platform/sdl/. SDL2 comes
 # from Emscripten's own port, for its pixel library only (surfaces, blits,
-# BMP and WAV readers); its video, events and audio are not started.
+# BMP and WAV readers) and SDL2_image's port for its BMP reader; SDL's video,
+# events and audio are not started.
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web CACHE INTERNAL "the web backend's folder")
-set(QUORBEL_WEB_FLAGS -pthread -sUSE_SDL=2)
+set(QUORBEL_WEB_FLAGS -pthread -sUSE_SDL=2 -sUSE_SDL_IMAGE=2 "SHELL:-sSDL2_IMAGE_FORMATS=[\"bmp\"]")
 
 file(GLOB standin_sources CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/kernel32/*.cpp
