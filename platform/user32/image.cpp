@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -137,8 +138,14 @@ void FillUpColorTable(std::vector<uint8_t>& bytes, BmpLayout* layout) {
 std::optional<std::vector<uint8_t>> ReadWholeFile(const char* name) {
   std::string path = standin::ResolveFileName(name);
   if (path.empty()) return std::nullopt;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
+  // A pipe or a device named like the bitmap is no bitmap file.
+  int fd = standin::OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::optional<std::vector<uint8_t>> bytes;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     long size = std::ftell(file);
