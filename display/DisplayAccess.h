@@ -44,6 +44,13 @@ void StopUse();
 // Whether the release has begun.
 bool Released();
 
+// For a use of the display that spans calls (a surface's device context
+// from GetDC to ReleaseDC, its memory from Lock to Unlock): TakeAccess
+// returns true with the lock held while the display may be used, and
+// LeaveAccess gives that lock back.
+bool TakeAccess();
+void LeaveAccess();
+
 }  // namespace display_access
 
 // Runs `step` (a callable returning bool) while the display may be used;

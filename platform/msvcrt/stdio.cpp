@@ -77,6 +77,26 @@ ssize_t ReadText(void* cookie, char* out, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
+// Positions are the file's own byte offsets, as the runtime's are in text
+// mode.
+int SeekText(void* cookie, off64_t* offset, int whence) {
+  auto* s = static_cast<TextStream*>(cookie);
+  off64_t target = *offset;
+  if (whence == SEEK_CUR) {
+    off64_t raw = ::lseek64(s->fd, 0, SEEK_CUR);
+    if (raw < 0) return -1;
+    target += raw - static_cast<off64_t>(s->length - s->pos) - (s->pendingCr ? 1 : 0);
+    whence = SEEK_SET;
+  }
+  off64_t reached = ::lseek64(s->fd, target, whence);
+  if (reached < 0) return -1;
+  s->pos = s->length = 0;
+  s->pendingCr = false;
+  s->ended = false;
+  *offset = reached;
+  return 0;
+}
+
 int CloseText(void* cookie) {
   auto* s = static_cast<TextStream*>(cookie);
   int result = ::close(s->fd);
@@ -87,9 +107,15 @@ int CloseText(void* cookie) {
 FILE* OpenText(int fd) {
   auto* s = new TextStream;
   s->fd = fd;
-  cookie_io_functions_t functions{ReadText, nullptr, nullptr, CloseText};
+  cookie_io_functions_t functions{ReadText, nullptr, SeekText, CloseText};
   FILE* stream = ::fopencookie(s, "r", functions);
-  if (!stream) CloseText(s);
+  if (!stream) {
+    CloseText(s);
+    return nullptr;
+  }
+  // The translation is buffered here: the host library keeps none of its own,
+  // so that a position it reports is one of the file's bytes.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
   return stream;
 }
 

@@ -139,4 +139,22 @@ TEST(Fopen, ADirectoryIsNoFileToRead) {
 #endif
 }
 
+// Positions in text mode are the file's byte offsets: a CR LF counts two.
+TEST(Fopen, TextPositionsAreByteOffsets) {
+  Write("fopen_seek.txt", "AB\r\nCD\r\n");
+  FILE* f = std::fopen("fopen_seek.txt", "r");
+  ASSERT_NE(f, nullptr);
+  char line[16];
+  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "AB\n");
+  EXPECT_EQ(std::ftell(f), 4);
+  ASSERT_EQ(std::fseek(f, 0, SEEK_END), 0);
+  EXPECT_EQ(std::ftell(f), 8);
+  ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+  bool atEnd = false;
+  EXPECT_EQ(ReadAll(f, &atEnd), "AB\nCD\n");
+  std::fclose(f);
+  std::remove("fopen_seek.txt");
+}
+
 }  // namespace
