@@ -12,6 +12,9 @@
 # no_display_wayland      SDL_VIDEODRIVER=wayland, no compositor the same (native only: SDL's setting)
 # no_display_no_driver    SDL_VIDEODRIVER names no driver        the same (native only)
 # typed_euro              "A€B" typed into the dialog            the buffer holds A, 0x80, B (Windows-1252)
+#
+# Under Wine the huge 1-bit sheet meets a fault of the platform, kept as a
+# known fault (WINE_HUGE_SHEET_FAULT below).
 
 READING_CASES=(metrics_50mb sheet_1bit_huge)
 NO_DISPLAY_CASES=(unset no_server wayland no_driver)
@@ -36,8 +39,14 @@ sys.stdout.buffer.write(one * n)' <"$file" >"$file.new"
   mv "$file.new" "$file"
 }
 
+# A fault of the platform (Wine) that these cases meet.
+WINE_HUGE_SHEET_FAULT="with a 32768 x 32768 1-bit glyph sheet Wine corrupts its heap within\
+ seconds (glibc aborts: munmap_chunk(): invalid pointer, or a corrupted list), whatever the\
+ program is doing; Escape then cannot end it cleanly"
+
 escape_while_reading() {
-  local what=$1 pause
+  local what=$1 pause known=""
+  [ "$E2E_BUILD" = windows ] && [ "$what" = sheet_1bit_huge ] && known=$WINE_HUGE_SHEET_FAULT
   e2e_setup
   own_run_folder
   case $what in
@@ -52,6 +61,11 @@ escape_while_reading() {
   # seconds more; natively the display is taken at once.
   if [ "$E2E_BUILD" = windows ]; then pause=1.5; else pause=0.3; fi
   sleep "$pause"
+  if [ -n "$known" ]; then
+    known_fault "the program is still in its sequence" "$known" kill -0 "$APP_PID"
+    known_fault "Escape while $what is read ends it" "$known" end_by "Escape while $what is read" Escape
+    return
+  fi
   check "the program is still in its sequence" kill -0 "$APP_PID"
   end_by "Escape while $what is read" Escape
 }
