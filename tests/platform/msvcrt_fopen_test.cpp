@@ -44,13 +44,18 @@ class FopenRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(FopenRead, ReadsAsTheRuntimeDoes) {
   const ReadCase& c = GetParam();
-  Write("fopen_read.txt", c.bytes);
-  FILE* f = std::fopen("fopen_read.txt", c.mode);
+  // A name of each case's own: the cases may run at once, each in a process.
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& ch : name)
+    if (ch == '/') ch = '_';
+  name += ".txt";
+  Write(name.c_str(), c.bytes);
+  FILE* f = std::fopen(name.c_str(), c.mode);
   ASSERT_NE(f, nullptr);
   bool atEnd = false;
   std::string read = ReadAll(f, &atEnd);
   std::fclose(f);
-  std::remove("fopen_read.txt");
+  std::remove(name.c_str());
   EXPECT_EQ(read, c.read);
   EXPECT_TRUE(atEnd);
 }
