@@ -255,8 +255,11 @@ bool DecodeRle(std::vector<uint8_t>& bytes, BmpLayout layout, const standin::gdi
   FillUpColorTable(bytes, &layout);
   const uint32_t offset = static_cast<uint32_t>(layout.pixelOffset);
   std::memcpy(bytes.data() + 10, &offset, 4);
-  SurfacePtr decoded(
-      IMG_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))));
+  // IMG_LoadBMP_RW leaves its source open.
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!source) return false;
+  SurfacePtr decoded(IMG_LoadBMP_RW(source));
+  SDL_RWclose(source);
   if (!decoded || decoded->w != layout.width || decoded->h != layout.height ||
       decoded->format->BytesPerPixel != 1)
     return false;
