@@ -266,7 +266,14 @@ bool DecodeRle(std::vector<uint8_t>& bytes, BmpLayout layout, const standin::gdi
   SDL_LockSurface(decoded.get());
   for (int y = 0; y < layout.height; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(decoded->pixels) + y * decoded->pitch;
-    for (int x = 0; x < layout.width; ++x) standin::gdi::WritePixel(view, x, y, row[x]);
+    uint8_t* out = view.Row(y);
+    if (layout.bitsPerPixel == 8) {
+      std::memcpy(out, row, static_cast<size_t>(layout.width));
+    } else {
+      for (int x = 0; x < layout.width; x += 2)
+        out[x / 2] =
+            static_cast<uint8_t>(row[x] << 4 | (x + 1 < layout.width ? row[x + 1] & 0xF : 0));
+    }
   }
   SDL_UnlockSurface(decoded.get());
   return true;
