@@ -271,8 +271,8 @@ bool DecodeRle(std::vector<uint8_t>& bytes, BmpLayout layout, const standin::gdi
       std::memcpy(out, row, static_cast<size_t>(layout.width));
     } else {
       for (int x = 0; x < layout.width; x += 2)
-        out[x / 2] =
-            static_cast<uint8_t>(row[x] << 4 | (x + 1 < layout.width ? row[x + 1] & 0xF : 0));
+        out[x / 2] = static_cast<uint8_t>((row[x] & 0xF) << 4 |
+                                          (x + 1 < layout.width ? row[x + 1] & 0xF : 0));
     }
   }
   SDL_UnlockSurface(decoded.get());
