@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|web|test
 set -euo pipefail
 
-need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
+need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
       binutils-mingw-w64-i686)
 # The web build: Debian's Emscripten, and for its tests Chromium driven by
 # playwright-core from npm.

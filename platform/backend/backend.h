@@ -145,11 +145,14 @@ class Backend {
 
   // --- start ---
   // Starts the backend's video on the calling thread, which becomes the UI
-  // thread; false when there is no display (the stand-in then runs
-  // without windows). Later calls return the first call's answer.
+  // thread; false when there is no display to show windows on (the
+  // stand-in then makes no top-level window). Later calls return the first
+  // call's answer.
   virtual bool Start() = 0;
   // Whether Start succeeded, without starting anything.
   virtual bool Started() const = 0;
+  // Why Start failed, in words for the user ("DISPLAY is not set").
+  virtual std::string StartFailure() const { return "no display"; }
   // The desktop's mode; nullopt when there is no real screen (not started,
   // or a driver with no screen behind it). Any thread.
   virtual std::optional<DisplayMode> DesktopMode() = 0;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "backend/backend.h"
 
@@ -17,6 +18,7 @@ class SdlBackend final : public backend::Backend {
  public:
   bool Start() override;
   bool Started() const override;
+  std::string StartFailure() const override;
   std::optional<backend::DisplayMode> DesktopMode() override;
 
   backend::NativeWindow CreateWindow(const backend::WindowSpec& spec) override;
@@ -54,6 +56,7 @@ class SdlBackend final : public backend::Backend {
  private:
   enum class Video { kUntried, kReady, kNone };
   std::atomic<Video> video_{Video::kUntried};
+  std::string failure_;  // why Start failed; written before video_ says so
   // The display connection's descriptor (X11), learnt from the first window;
   // -1 without one.
   int connection_ = -1;

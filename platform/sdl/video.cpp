@@ -154,12 +154,29 @@ bool SdlBackend::Start() {
   // and tens of milliseconds before the first window shows (bench/latency.sh).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!ready) {
+    failure_ = SDL_GetError();
+    if (failure_.empty()) failure_ = "no video driver";
+  } else if (IsHeadlessName(SDL_GetCurrentVideoDriver()) &&
+             !IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) {
+    // SDL falls back on a driver with no screen when no display answers;
+    // one is used only when asked for by name.
+    const char* display = std::getenv("DISPLAY");
+    failure_ = !display || !*display ? "DISPLAY is not set"
+                                     : std::string("no X server answers at ") + display;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ready = false;
+  }
   if (ready) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   video_ = ready ? Video::kReady : Video::kNone;
   return ready;
 }
 
 bool SdlBackend::Started() const { return video_.load() == Video::kReady; }
+
+std::string SdlBackend::StartFailure() const {
+  return video_.load() == Video::kNone ? failure_ : std::string();
+}
 
 std::optional<backend::DisplayMode> SdlBackend::DesktopMode() {
   // A driver with no screen behind it (SDL's "dummy" and "offscreen") has a

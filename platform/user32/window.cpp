@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "backend/backend.h"
 #include "user32/focus.h"
@@ -132,6 +134,16 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     return nullptr;
   }
   bool topLevel = IsTopLevel(dwStyle);
+  // As on the platform, a top-level window needs a display to live on; the
+  // cause is told once, on standard error.
+  if (topLevel && OnUiThread() && !BackendReady()) {
+    static bool told = false;
+    if (!told)
+      std::fprintf(stderr, "cannot open the display: %s\n",
+                   backend::TheBackend().StartFailure().c_str());
+    told = true;
+    return nullptr;
+  }
   auto window = std::make_shared<Window>();
   window->windowClass = windowClass;
   window->proc = windowClass->proc;
@@ -169,7 +181,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     }
     AddWindowLocked(window);
   }
-  if (topLevel && OnUiThread() && BackendReady()) {
+  if (topLevel && OnUiThread()) {
     backend::WindowSpec spec;
     spec.title = text::AnsiToUtf8(lpWindowName ? lpWindowName : "");
     spec.x = window->rect.left;
