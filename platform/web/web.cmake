@@ -12,6 +12,7 @@ file(GLOB standin_sources CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/gdi32/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/ddraw/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/winmm/*.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/msvcrt/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cpp
      ${web_dir}/*.cpp)
 
@@ -46,6 +47,9 @@ target_link_libraries(standin_testing INTERFACE standin)
 
 add_library(quorbel_platform INTERFACE)
 target_link_libraries(quorbel_platform INTERFACE standin)
+# The program's files are opened by the platform's C runtime (msvcrt/), as
+# on the desktop build.
+target_link_options(quorbel_platform INTERFACE "LINKER:--wrap=fopen")
 
 # The site: a folder of its own (build/web/ with the preset) that holds the
 # page, the program's script and module, and its assets (app/ puts them

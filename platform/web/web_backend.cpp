@@ -153,6 +153,10 @@ bool WebBackend::Start() {
 
 bool WebBackend::Started() const { return started_; }
 
+std::string WebBackend::StartFailure() const {
+  return "the page has no canvas to show the program on";
+}
+
 std::optional<backend::DisplayMode> WebBackend::DesktopMode() {
   // The screen is the page's canvas, sized by the page in device pixels
   // before the program starts.

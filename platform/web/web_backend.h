@@ -32,6 +32,7 @@ class WebBackend final : public backend::Backend {
 
   bool Start() override;
   bool Started() const override;
+  std::string StartFailure() const override;
   std::optional<backend::DisplayMode> DesktopMode() override;
 
   backend::NativeWindow CreateWindow(const backend::WindowSpec& spec) override;
