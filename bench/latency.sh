@@ -16,14 +16,14 @@ probes=$build/bench/quorbel_latency_probes
 run_program=$build/bench/quorbel_program_run
 
 source "$repo/scripts/xvfb.sh"
+source "$repo/scripts/sound-server.sh"
 start_xvfb 1920x1080x24
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-pulse_pid=
 work=$(mktemp -d)
 cleanup() {
   kill "$wm_pid" 2>/dev/null || true
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+  stop_sound_server
   kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -37,17 +37,9 @@ done
 cp "$repo"/assets/BaseFont.bmp "$repo"/assets/BaseFont.txt "$repo"/assets/TWSND.wav \
   "$repo"/assets/TWENTERSND.wav "$work/"
 
-# A sound server of our own whose null sink plays in real time, when
-# PulseAudio is there; SDL's dummy driver otherwise and besides.
-if command -v pulseaudio >/dev/null; then
-  mkdir -p "$work/pulse"
-  HOME=$work/pulse PULSE_RUNTIME_PATH=$work/pulse \
-    pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disable-shm=yes \
-    -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-    >"$work/pulse/log" 2>&1 &
-  pulse_pid=$!
-  for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
-fi
+# A sound server of our own whose null sink plays in real time; SDL's dummy
+# driver besides.
+start_sound_server pulse
 
 label() {  # label NAME: adds "label": NAME to each JSON line read
   sed "s/^{/{\"label\": \"$1\", /"
@@ -58,16 +50,11 @@ if [[ $parts == *" probes "* ]]; then
   (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" present) | grep '^{' | label present >>"$out"
   (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sleep) | grep '^{' | label sleep >>"$out"
   (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sound) | grep '^{' | label sound-dummy >>"$out"
-  if [ -n "$pulse_pid" ]; then
-    (cd "$work" && SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/pulse/native "$probes" sound) |
-      grep '^{' | label sound-pulse >>"$out"
-  fi
+  (cd "$work" && SDL_AUDIODRIVER=pulseaudio "$probes" sound) | grep '^{' | label sound-pulse >>"$out"
 fi
 [[ $parts == *" program "* ]] || exit 0
 SDL_AUDIODRIVER=dummy "$run_program" --program "$build/quorbel" --dir "$work" --runs "$runs" \
   --idle-seconds 10 | label program-dummy >>"$out" || true
-if [ -n "$pulse_pid" ]; then
-  SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/pulse/native \
-    "$run_program" --program "$build/quorbel" --dir "$work" --runs 1 --idle-seconds 10 |
-    label program-pulse >>"$out" || true
-fi
+SDL_AUDIODRIVER=pulseaudio \
+  "$run_program" --program "$build/quorbel" --dir "$work" --runs 1 --idle-seconds 10 |
+  label program-pulse >>"$out" || true
