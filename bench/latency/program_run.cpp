@@ -16,12 +16,21 @@
 //                    thread name;
 //   vm_hwm_kb        in the first run, the peak resident size (VmHWM) after
 //                    all of that, just before Escape ends the program.
+//   damage           with --damage-out FILE, in the first run: when the X
+//                    server reported each change of the screen (the DAMAGE
+//                    extension, on a connection of its own, each report's
+//                    time taken as it arrives) from the flip until the banner
+//                    is typed, written into FILE as one JSON object of
+//                    monotonic times in ns: the flip's ("flip_ns") and each
+//                    change's after it ("damage_ns"), the typed glyphs.
 //
 // The screen is polled every millisecond with XGetImage from a connection of
 // our own. Prints one JSON object.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +42,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <sstream>
 #include <string>
@@ -193,10 +203,62 @@ std::string List(const std::vector<double>& v) {
   return s + "]";
 }
 
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+// Notes the time of each change of the screen the X server reports, until
+// stopped.
+class DamageLog {
+ public:
+  ~DamageLog() { Stop(); }
+  bool Start() {
+    x_ = XOpenDisplay(nullptr);
+    int error;
+    if (!x_ || !XDamageQueryExtension(x_, &event_, &error)) return false;
+    damage_ = XDamageCreate(x_, DefaultRootWindow(x_), XDamageReportNonEmpty);
+    XFlush(x_);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  std::vector<long long> Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (x_) XCloseDisplay(x_);
+    x_ = nullptr;
+    return times_;
+  }
+
+ private:
+  void Run() {
+    pollfd fd{ConnectionNumber(x_), POLLIN, 0};
+    while (!stop_) {
+      if (!XPending(x_)) {
+        poll(&fd, 1, 20);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(x_, &e);
+      if (e.type != event_ + XDamageNotify) continue;
+      times_.push_back(NowNs());
+      // Reported again at the next change.
+      XDamageSubtract(x_, damage_, None, None);
+      XFlush(x_);
+    }
+  }
+  Display* x_ = nullptr;
+  int event_ = 0;
+  Damage damage_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::vector<long long> times_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, dir;
+  std::string program, dir, damageOut;
   int runs = 5, idleSeconds = 10;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
@@ -204,6 +266,7 @@ int main(int argc, char** argv) {
     if (flag == "--dir") dir = argv[i + 1];
     if (flag == "--runs") runs = std::atoi(argv[i + 1]);
     if (flag == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
+    if (flag == "--damage-out") damageOut = argv[i + 1];
   }
   Display* x = XOpenDisplay(nullptr);
   if (program.empty() || dir.empty() || !x) {
@@ -217,6 +280,9 @@ int main(int argc, char** argv) {
   long hwm = -1;
   int failures = 0;
   for (int run = 0; run < runs; ++run) {
+    DamageLog damage;
+    long long flipNs = 0;
+    const bool logDamage = run == 0 && !damageOut.empty();
     const auto start = Clock::now();
     pid_t pid = Spawn({program}, dir.c_str());
     Window dialog = 0;
@@ -235,9 +301,14 @@ int main(int argc, char** argv) {
       ok = WaitFor([&] { return !FindViewable(x, DefaultRootWindow(x), "Type any Text"); },
                    std::chrono::seconds(5));
       const auto closed = Clock::now();
+      if (ok && logDamage && !damage.Start()) {
+        std::fprintf(stderr, "quorbel_program_run: no DAMAGE extension\n");
+        ok = false;
+      }
       if (ok) ok = WaitFor([&] { return FlipShown(x); }, std::chrono::seconds(10));
       if (ok) {
         const auto flipped = Clock::now();
+        flipNs = NowNs();
         toFlip.push_back(Ms(flipped - closed));
         keyToFlip.push_back(Ms(flipped - key));
       }
@@ -247,6 +318,21 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const int typing = Threads(pid);
       ok = WaitFor([&] { return Threads(pid) < typing; }, std::chrono::seconds(60));
+      if (logDamage) {
+        std::vector<long long> times = damage.Stop();
+        FILE* f = std::fopen(damageOut.c_str(), "w");
+        if (f) {
+          std::fprintf(f, "{\"flip_ns\": %lld, \"damage_ns\": [", flipNs);
+          bool first = true;
+          for (long long t : times) {
+            if (t <= flipNs) continue;
+            std::fprintf(f, "%s%lld", first ? "" : ", ", t);
+            first = false;
+          }
+          std::fprintf(f, "]}\n");
+          std::fclose(f);
+        }
+      }
       std::this_thread::sleep_for(std::chrono::seconds(1));
       const long before = CpuTicks(pid);
       const auto threadsBefore = ThreadTicks(pid);
