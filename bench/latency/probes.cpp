@@ -9,7 +9,8 @@
 //   sound    PlaySoundA(SND_ASYNC) of TWSND.wav until its first samples are
 //            handed to the audio device (the audio output's callback
 //            timestamps them for measurements): the first sound, which opens
-//            the device, then 100 at the pace of typed glyphs. The requests'
+//            the device, then 60 more, 150 to 249 ms apart (more than any
+//            sound takes to come out, a stalled server aside). The requests'
 //            times (monotonic clock, ns) are printed too, for finding each
 //            sound in a recording of the sound server's output.
 //   sleep    Sleep(n): how much longer than n it takes, for the program's
@@ -192,9 +193,8 @@ int Sound() {
   PlaySoundA("TWSND.wav", nullptr, SND_FILENAME | SND_ASYNC);
   const double first = heard(start);
   Sleep(300);
-  for (int i = 0; i < 100; ++i) {
-    // The typewriter's pauses between glyphs.
-    Sleep(80 + random() % 50);
+  for (int i = 0; i < 60; ++i) {
+    Sleep(150 + random() % 100);
     start = Clock::now();
     requests.push_back(start);
     PlaySoundA("TWSND.wav", nullptr, SND_FILENAME | SND_ASYNC);

@@ -22,7 +22,8 @@
 //                    time taken as it arrives) from the flip until the banner
 //                    is typed, written into FILE as one JSON object of
 //                    monotonic times in ns: the flip's ("flip_ns") and each
-//                    change's after it ("damage_ns"), the typed glyphs.
+//                    reported rectangle's after it ("damage_ns"; one
+//                    picture sent may be several).
 //
 // The screen is polled every millisecond with XGetImage from a connection of
 // our own. Prints one JSON object.
@@ -217,7 +218,9 @@ class DamageLog {
     x_ = XOpenDisplay(nullptr);
     int error;
     if (!x_ || !XDamageQueryExtension(x_, &event_, &error)) return false;
-    damage_ = XDamageCreate(x_, DefaultRootWindow(x_), XDamageReportNonEmpty);
+    // Every rectangle reported: nothing is lost between a report and its
+    // acknowledgement.
+    damage_ = XDamageCreate(x_, DefaultRootWindow(x_), XDamageReportRawRectangles);
     XFlush(x_);
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -242,9 +245,6 @@ class DamageLog {
       XNextEvent(x_, &e);
       if (e.type != event_ + XDamageNotify) continue;
       times_.push_back(NowNs());
-      // Reported again at the next change.
-      XDamageSubtract(x_, damage_, None, None);
-      XFlush(x_);
     }
   }
   Display* x_ = nullptr;

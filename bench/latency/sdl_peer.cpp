@@ -3,7 +3,7 @@
 // (SDL_LoadWAV, SDL_OpenAudioDevice with the wave's own format, which
 // SDL_LoadWAV gives 4096 frames a buffer, SDL_QueueAudio, then
 // SDL_PauseAudioDevice(device, 0)), at the pace of the stand-in's probe:
-// the first sound, which opens the device, then 100 more, 80 to 129 ms
+// the first sound, which opens the device, then 60 more, 150 to 249 ms
 // apart, each one replacing what was queued.
 //
 //   quorbel_sdl_peer TWSND.wav
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
   SDL_PauseAudioDevice(device, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::mt19937 random(9);
-  for (int i = 0; i < 100; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(80 + random() % 50));
+  for (int i = 0; i < 60; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 100));
     requests.push_back(now());
     SDL_ClearQueuedAudio(device);
     SDL_QueueAudio(device, samples, length);

@@ -113,8 +113,14 @@ def banner_report(args, samples, rate, at, sizes):
     with open(args.damage) as f:
         damage = json.load(f)
     # The flip's own change is reported as the flip is seen; the banner's
-    # first glyph comes 80 ms and more after it.
-    shown = [t for t in damage["damage_ns"] if t > damage["flip_ns"] + 20e6]
+    # first glyph comes 80 ms and more after it. One picture sent may be
+    # reported as several rectangles: a change is the first of those that
+    # follow each other within 4 ms (glyphs are 80 ms and more apart).
+    shown, last = [], None
+    for t in damage["damage_ns"]:
+        if t > damage["flip_ns"] + 20e6 and (last is None or t - last > 4e6):
+            shown.append(t)
+        last = t
     events = onsets(samples, rate)
     heard = [at(e["t"] * rate) for e in events]
     got = "".join(e["sound"] for e in events)
