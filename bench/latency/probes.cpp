@@ -204,6 +204,8 @@ int Sound() {
     else
       ++missed;
   }
+  // Until the last one has come out of a sound server.
+  Sleep(300);
   PrintSamples("sound", samples, missed);
   std::printf("{\"probe\": \"first_sound\", \"missed\": %d, \"ms\": [%.3f]}\n", first < 0,
               first < 0 ? 0 : first);
