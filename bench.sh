@@ -64,3 +64,8 @@ if [[ $skip != *" latency "* ]]; then
 fi
 
 python3 bench/tools/table.py "${builds[@]}" "${latency[@]}" | tee "$out/table.txt"
+if [ ${#latency[@]} -gt 0 ]; then
+  # Each glyph against its click, over the banner (docs/media/ keeps a copy).
+  /usr/bin/python3 bench/tools/plot_sync.py "$out/latency.jsonl" "$out/glyph-click.png" &&
+    echo "plot: $out/glyph-click.png" >&2
+fi

@@ -82,10 +82,10 @@ def latency_table(path):
                 entry = json.loads(line)
                 lines[(entry["label"], entry.get("probe", ""))] = entry
     print()
-    print(f"{'measurement (native, Xvfb 1920x1080)':48} {'figure':30} {'goal':>14}")
+    print(f"{'measurement (native, Xvfb 1920x1080)':66} {'figure':42} {'goal':>14}")
 
     def row(what, figure, goal, ok):
-        print(f"{what:48} {figure:30} {goal:>14} {mark(ok)}")
+        print(f"{what:66} {figure:42} {goal:>14} {mark(ok)}")
 
     def samples(label, probe):
         entry = lines.get((label, probe))

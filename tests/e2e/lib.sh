@@ -88,6 +88,7 @@ e2e_teardown() {
     rm -rf "$WINEPREFIX"
   fi
   for pid in "${PIDS_TO_STOP[@]}"; do kill "$pid" 2>/dev/null; done
+  if declare -F stop_sound_server >/dev/null; then stop_sound_server; fi
   stop_own_xvfb
   wait 2>/dev/null
 }

@@ -7,7 +7,7 @@ for robustness in "$E2E_DIR"/scenarios-*.sh; do source "$robustness"; done
 # The scenarios, the longest first so that parallel runs end together (run.sh
 # puts its stress runs between the long ones and the short ones).
 LONG_SCENARIOS=("${FOCUS_SCENARIOS[@]}" "${PACKAGE_SCENARIOS[@]}" final_screen sound
-  "${BAD_ASSET_SCENARIOS[@]}")
+  sound_pipewire "${BAD_ASSET_SCENARIOS[@]}")
 SHORT_SCENARIOS=(escape_during_return escape_while_typing close_while_typing dialog dialog_cancel
   dialog_escape dialog_close_box dialog_full_box no_window_manager escape_during_pause
   escape_before_display)
@@ -15,7 +15,7 @@ SCENARIOS=("${LONG_SCENARIOS[@]}" "${SHORT_SCENARIOS[@]}")
 # Wine without a sound card ends a synchronous sound at once, so its banner
 # has no carriage-return wait to press Escape in. The Debian package is the
 # native build's.
-NATIVE_ONLY=(escape_during_return "${PACKAGE_SCENARIOS[@]}")
+NATIVE_ONLY=(escape_during_return sound_pipewire "${PACKAGE_SCENARIOS[@]}")
 
 # scenarios_for BUILD: the scenarios that build runs.
 scenarios_for() {
@@ -386,6 +386,37 @@ scenario_no_window_manager() {
   check "the backdrop reaches all four corners" \
     check_py corners --assets "$APP_ASSETS" --shot "$ART/flipped.png" --ignore-top "$MENU_BAND"
   end_by "Escape while the banner is typed" Escape
+}
+
+# The banner's sounds as a desktop's sound server plays them: a private
+# PipeWire (scripts/sound-server.sh), the monitor of its sink recorded with
+# pw-record, the program on SDL's pipewire driver.
+scenario_sound_pipewire() {
+  e2e_setup
+  source "$REPO/scripts/sound-server.sh"
+  start_sound_server pipewire >"$ART/sound-server.log" 2>&1 || {
+    fail "PipeWire did not start: $(cat "$ART/sound-server.log")"
+    return 1
+  }
+  PIDS_TO_STOP+=("${SOUND_SERVER_PIDS[@]}")
+  pw-record -P '{ stream.capture.sink = true }' --rate 48000 --channels 1 --format s16 \
+    "$ART/pipewire.wav" >"$ART/pw-record.log" 2>&1 &
+  local recorder=$!
+  PIDS_TO_STOP+=("$recorder")
+  open_dialog SDL_AUDIODRIVER=pipewire || return
+  key Escape
+  main_window || return
+  wait_screen banner-typed 20 progress --expect all || return
+  # The last key strike's sound plays on after its glyph is drawn.
+  sleep 0.5
+  end_by "Escape after the banner" Escape
+  kill -INT "$recorder" 2>/dev/null
+  wait "$recorder" 2>/dev/null
+  sox "$ART/pipewire.wav" -t raw -e signed -b 16 "$ART/pipewire.raw"
+  check "the sounds through PipeWire are the banner's, in its order" \
+    e2e_python "$E2E_DIR/audio.py" --capture "$ART/pipewire.raw" --format s16:1:48000 \
+    --key "$APP_ASSETS/TWSND.wav" --carriage-return "$APP_ASSETS/TWENTERSND.wav" --out "$ART"
+  stop_sound_server
 }
 
 # The banner's sounds, captured: a key strike for each glyph and blank, a
