@@ -4,31 +4,24 @@
 //
 //   quorbel_monitor_capture OUT.f32
 //
-// Writes the samples, mono 32-bit float at the sink's own rate, into OUT.f32
-// and, once ended by SIGINT or SIGTERM, prints one JSON object:
-//
-//   rate            the samples' rate
-//   frames          how many were recorded
-//   start_ns        when the first of them left the sink, on the monotonic
-//                   clock (std::chrono::steady_clock, CLOCK_MONOTONIC), the
-//                   clock the programs measured take their times on
-//   spread_ms       how much the estimates of start_ns differ (p5 to p95)
-//
-// Each time samples arrive, the server's word for the stream's latency says
-// when the next one to be read left the sink: for a monitor it is the sink's
-// own latency, negative, since the sink hands its samples to its monitor
-// before they play. start_ns is the median of these estimates less the time
-// of the samples before. "ready" is printed on the standard error once the
+// Writes the samples, mono 32-bit float at the sink's own rate, into OUT.f32,
+// and into OUT.f32.points, each time samples arrive, the number of frames
+// read before and when the next frame left the sink, on the monotonic clock
+// (ns; CLOCK_MONOTONIC, the clock of std::chrono::steady_clock), as the
+// server's word for the stream's latency tells: for a monitor it is the
+// sink's own latency, negative, since the sink hands its samples to its
+// monitor before they play. These estimates vary and jump; the reader takes
+// the median of those around a frame (bench/tools/sound_sync.py). Once ended
+// by SIGINT or SIGTERM it prints one JSON object: "rate", "frames",
+// "anchors": "latency". "ready" is printed on the standard error once the
 // stream records.
 #include <pulse/pulseaudio.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -113,45 +106,6 @@ void OnContext(pa_context* context, void*) {
   }
 }
 
-// The line through the estimates, ns = start + slope * frame, by least
-// squares, fitted again without those far from the first fit (a late wake-up
-// of this process). The sink's clock need not run at exactly its rate by the
-// monotonic clock. `spread` is the p95 of the estimates' distance from it.
-struct Fit {
-  double start, slope, spread;
-};
-
-Fit FitLine(std::vector<Estimate> points) {
-  Fit fit{0, 0, 0};
-  for (int pass = 0; pass < 2; ++pass) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    const double x0 = points.front().frame, y0 = points.front().ns;
-    for (const Estimate& e : points) {
-      const double x = e.frame - x0, y = e.ns - y0;
-      n += 1;
-      sx += x;
-      sy += y;
-      sxx += x * x;
-      sxy += x * y;
-    }
-    const double slope = n * sxx - sx * sx > 0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx)
-                                               : 1e9 / g_rate;
-    const double start = y0 + (sy - slope * sx) / n - slope * x0;
-    std::vector<double> distance;
-    for (const Estimate& e : points) distance.push_back(std::fabs(e.ns - start - slope * e.frame));
-    std::vector<double> sorted = distance;
-    std::sort(sorted.begin(), sorted.end());
-    fit = {start, slope, sorted[static_cast<size_t>(0.95 * (sorted.size() - 1))]};
-    const double limit = std::max(3 * sorted[sorted.size() / 2], 1e5);
-    std::vector<Estimate> kept;
-    for (size_t i = 0; i < points.size(); ++i)
-      if (distance[i] <= limit) kept.push_back(points[i]);
-    if (kept.size() < 10 || kept.size() == points.size()) break;
-    points = kept;
-  }
-  return fit;
-}
-
 void OnSignal(pa_mainloop_api*, pa_signal_event*, int, void*) { pa_mainloop_quit(g_loop, 0); }
 
 }  // namespace
@@ -180,10 +134,7 @@ int main(int argc, char** argv) {
     for (const Estimate& e : g_estimates) std::fprintf(points, "%.0f %.0f\n", e.frame, e.ns);
     std::fclose(points);
   }
-  const Fit fit = FitLine(g_estimates);
-  std::printf(
-      "{\"rate\": %u, \"frames\": %llu, \"start_ns\": %.0f, \"ns_per_frame\": %.4f, "
-      "\"spread_ms\": %.3f}\n",
-      g_rate, static_cast<unsigned long long>(g_frames), fit.start, fit.slope, fit.spread / 1e6);
+  std::printf("{\"rate\": %u, \"frames\": %llu, \"anchors\": \"latency\"}\n", g_rate,
+              static_cast<unsigned long long>(g_frames));
   return 0;
 }

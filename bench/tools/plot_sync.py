@@ -31,7 +31,7 @@ def main():
     if not runs:
         print("no glyph against click measured", file=sys.stderr)
         return 1
-    fig, ax = plt.subplots(figsize=(11, 4.2), dpi=100)
+    fig, ax = plt.subplots(figsize=(11, 5), dpi=100)
     for run in runs:
         name = run["label"].removeprefix("sync-")
         points = [(i, o) for i, o in enumerate(run["offsets_ms"]) if o is not None]
@@ -45,7 +45,7 @@ def main():
     ax.set_xlabel("glyph of the banner, in the order typed")
     ax.set_ylabel("click onset at the server's output\nless glyph on the screen (ms)")
     ax.set_title("Each glyph and its click")
-    ax.legend(fontsize=8, loc="upper right")
+    ax.legend(fontsize=8, loc="upper center", bbox_to_anchor=(0.5, -0.2), ncol=2)
     ax.grid(axis="y", alpha=0.3)
     fig.tight_layout()
     fig.savefig(sys.argv[2])

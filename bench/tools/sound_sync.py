@@ -16,8 +16,9 @@ Each onset is found as tests/e2e/audio.py finds the program's sounds: where
 the recording is most like the start of the key strike's (or the carriage
 return's) wave, by normalised cross-correlation. The onset's time is that
 of its frame at the server's output: exactly the graph cycle's time plus the
-frames before it in the cycle for PipeWire; for PulseAudio, a line fitted
-through the server's word for the latency each time samples arrived.
+frames before it in the cycle for PipeWire; for PulseAudio, from the
+server's word for the latency each time samples arrived (the median of those
+around it).
 """
 import argparse
 import json
@@ -48,8 +49,17 @@ def load_capture(path):
             return ns[i] + (frame - frames[i]) * 1e9 / rate
         sizes = np.stack((ns[:-1], np.diff(frames)), axis=1)
     else:
+        # The server's word varies from one arrival to the next, jumps (by
+        # over a second while PulseAudio's null sink holds a new stream's
+        # second buffer back) and drifts: each frame's time is the median of
+        # the estimates of the half second around it.
+        offsets = ns - frames * 1e9 / rate
+
         def at(frame):
-            return meta["start_ns"] + frame * meta["ns_per_frame"]
+            near = np.abs(frames - frame) <= rate / 2
+            if not near.any():
+                near = np.argsort(np.abs(frames - frame))[:20]
+            return float(np.median(offsets[near])) + frame * 1e9 / rate
         sizes = np.array([])
     return samples, rate, at, sizes
 
