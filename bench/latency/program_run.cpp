@@ -168,9 +168,10 @@ long CpuTicks(pid_t pid, const char* thread = nullptr) {
   return utime + stime;
 }
 
-// Each thread's utime + stime, by the thread's name.
-std::map<std::string, long> ThreadTicks(pid_t pid) {
-  std::map<std::string, long> ticks;
+// Each thread's name and utime + stime, by its id (a thread that ends
+// between two looks must not count against another of its name).
+std::map<std::string, std::pair<std::string, long>> ThreadTicks(pid_t pid) {
+  std::map<std::string, std::pair<std::string, long>> ticks;
   const std::string task = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(task.c_str());
   if (!dir) return ticks;
@@ -180,7 +181,7 @@ std::map<std::string, long> ThreadTicks(pid_t pid) {
     std::string name;
     std::getline(comm, name);
     const long t = CpuTicks(pid, e->d_name);
-    if (t >= 0) ticks[name] += t;
+    if (t >= 0) ticks[e->d_name] = {name, t};
   }
   closedir(dir);
   return ticks;
@@ -340,9 +341,10 @@ int main(int argc, char** argv) {
       const long after = CpuTicks(pid);
       const double percentPerTick = 100.0 / sysconf(_SC_CLK_TCK) / idleSeconds;
       if (ok && before >= 0 && after >= 0) idleCpu = percentPerTick * (after - before);
-      for (const auto& [name, ticks] : ThreadTicks(pid)) {
-        auto was = threadsBefore.find(name);
-        threadCpu[name] = percentPerTick * (ticks - (was == threadsBefore.end() ? 0 : was->second));
+      for (const auto& [id, thread] : ThreadTicks(pid)) {
+        auto was = threadsBefore.find(id);
+        threadCpu[thread.first] +=
+            percentPerTick * (thread.second - (was == threadsBefore.end() ? 0 : was->second.second));
       }
       hwm = VmHwmKb(pid);
     }
