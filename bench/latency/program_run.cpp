@@ -320,6 +320,8 @@ int main(int argc, char** argv) {
       const int typing = Threads(pid);
       ok = WaitFor([&] { return Threads(pid) < typing; }, std::chrono::seconds(60));
       if (logDamage) {
+        // The last glyph's picture is sent after the thread that drew it ended.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::vector<long long> times = damage.Stop();
         FILE* f = std::fopen(damageOut.c_str(), "w");
         if (f) {

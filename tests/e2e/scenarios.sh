@@ -390,7 +390,9 @@ scenario_no_window_manager() {
 
 # The banner's sounds as a desktop's sound server plays them: a private
 # PipeWire (scripts/sound-server.sh), the monitor of its sink recorded with
-# pw-record, the program on SDL's pipewire driver.
+# pw-record, the program's driver its own choice (no SDL_AUDIODRIVER): it
+# must be SDL's pipewire driver, not its pulseaudio one through
+# pipewire-pulse, whose buffers hold each click 20 ms longer.
 scenario_sound_pipewire() {
   e2e_setup
   source "$REPO/scripts/sound-server.sh"
@@ -403,10 +405,20 @@ scenario_sound_pipewire() {
     "$ART/pipewire.wav" >"$ART/pw-record.log" 2>&1 &
   local recorder=$!
   PIDS_TO_STOP+=("$recorder")
-  open_dialog SDL_AUDIODRIVER=pipewire || return
+  open_dialog SDL_AUDIODRIVER= || return
   key Escape
   main_window || return
   wait_screen banner-typed 20 progress --expect all || return
+  # The device stays open for 2 s after the last sound: its stream is there.
+  PIPEWIRE_RUNTIME_DIR=$SOUND_SERVER_DIR pw-dump >"$ART/pw-dump.json" 2>/dev/null
+  check "the program plays through PipeWire's own protocol" \
+    e2e_python -c 'import json, sys
+nodes = [o["info"]["props"] for o in json.load(open(sys.argv[1]))
+         if o.get("type") == "PipeWire:Interface:Node" and (o.get("info") or {}).get("props")]
+mine = [p for p in nodes if str(p.get("application.process.id")) == sys.argv[2]]
+print([(p.get("node.name"), p.get("client.api")) for p in mine])
+sys.exit(0 if mine and all(p.get("client.api") != "pipewire-pulse" for p in mine) else 1)' \
+    "$ART/pw-dump.json" "$APP_PID"
   # The last key strike's sound plays on after its glyph is drawn.
   sleep 0.5
   end_by "Escape after the banner" Escape
