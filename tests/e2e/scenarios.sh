@@ -413,11 +413,15 @@ scenario_sound_pipewire() {
   PIPEWIRE_RUNTIME_DIR=$SOUND_SERVER_DIR pw-dump >"$ART/pw-dump.json" 2>/dev/null
   check "the program plays through PipeWire's own protocol" \
     e2e_python -c 'import json, sys
-nodes = [o["info"]["props"] for o in json.load(open(sys.argv[1]))
-         if o.get("type") == "PipeWire:Interface:Node" and (o.get("info") or {}).get("props")]
-mine = [p for p in nodes if str(p.get("application.process.id")) == sys.argv[2]]
-print([(p.get("node.name"), p.get("client.api")) for p in mine])
-sys.exit(0 if mine and all(p.get("client.api") != "pipewire-pulse" for p in mine) else 1)' \
+objects = json.load(open(sys.argv[1]))
+props = lambda o: (o.get("info") or {}).get("props") or {}
+clients = {o["id"]: props(o) for o in objects if o.get("type") == "PipeWire:Interface:Client"
+           and str(props(o).get("application.process.id")) == sys.argv[2]}
+streams = [props(o) for o in objects if o.get("type") == "PipeWire:Interface:Node"
+           and props(o).get("client.id") in clients]
+print([(p.get("application.name"), p.get("client.api")) for p in clients.values()], len(streams))
+sys.exit(0 if streams and all(p.get("client.api") != "pipewire-pulse" for p in clients.values())
+         else 1)' \
     "$ART/pw-dump.json" "$APP_PID"
   # The last key strike's sound plays on after its glyph is drawn.
   sleep 0.5
