@@ -13,9 +13,9 @@ SHORT_SCENARIOS=(escape_during_return escape_while_typing close_while_typing dia
   escape_before_display)
 SCENARIOS=("${LONG_SCENARIOS[@]}" "${SHORT_SCENARIOS[@]}")
 # Wine without a sound card ends a synchronous sound at once, so its banner
-# has no carriage-return wait to press Escape in. The Debian package is the
+# has no carriage-return wait to press Escape in. The PipeWire scenario is the
 # native build's.
-NATIVE_ONLY=(escape_during_return sound_pipewire "${PACKAGE_SCENARIOS[@]}")
+NATIVE_ONLY=(escape_during_return sound_pipewire)
 
 # scenarios_for BUILD: the scenarios that build runs.
 scenarios_for() {
