@@ -13,9 +13,10 @@
 #
 # After a start, every kind exports PULSE_SERVER (what Wine's sound driver and
 # SDL's pulseaudio driver connect to); "pipewire" also exports
-# PIPEWIRE_RUNTIME_DIR (SDL's pipewire driver and PipeWire's tools) and sets
+# PIPEWIRE_RUNTIME_DIR (what SDL's pipewire driver and PipeWire's tools
+# connect to). Every kind sets
 #   SOUND_SERVER_KIND  the kind started
-#   SOUND_SERVER_DIR   its folder (sockets, its log in $SOUND_SERVER_DIR/log)
+#   SOUND_SERVER_DIR   its folder (sockets, its logs: $SOUND_SERVER_DIR/*log)
 #   SOUND_SERVER_PIDS  the processes stop_sound_server ends
 # A start that fails prints the server's log, leaves nothing running and
 # returns non-zero. A kind is added as one function, _sound_server_KIND,
