@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|test
 set -euo pipefail
 
-need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
+need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
       binutils-mingw-w64-i686)
 if [ "${1:-run}" = test ]; then
   need+=(libgtest-dev libgmock-dev googletest libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libfreetype-dev fonts-courier-prime

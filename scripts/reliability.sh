@@ -122,9 +122,10 @@ if cmake --preset native -DQUORBEL_TESTS=ON >"$logs/native-configure.log" 2>&1 &
     --soname-synonyms=somalloc=nouserintercepts "--suppressions=$root/scripts/valgrind.supp")
   tests=$root/build/native/tests
   # The program's shell tests (fixture ShellTest, and fixtures made from it)
-  # each need a process of their own: the display is released once per
-  # process. All the other tests share one.
-  fixtures=ShellTest
+  # and the tests of the display's guards (GuardedDisplay) each need a
+  # process of their own: the display is released once per process. All the
+  # other tests share one.
+  fixtures="ShellTest GuardedDisplay"
   while :; do
     more=$(grep -ohE "class [A-Za-z0-9_]+ *: *public (${fixtures// /|})\b" tests/unit/*.cpp |
       awk '{print $2}')

@@ -127,7 +127,7 @@ package_native() {
     test "$(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')" = \
     "Package: quorbel Version: $version Architecture: amd64 "
   local needed
-  for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-dejavu-core fonts-liberation2; do
+  for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libfontconfig1 fonts-dejavu-core fonts-liberation2; do
     check "it depends on $needed" depends_on "$deb" "$needed"
   done
   check "it installs under /usr only" eval "! awk '{print \$6}' '$ART/contents.txt' | grep -v '^\\./usr/'"
