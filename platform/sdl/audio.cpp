@@ -12,6 +12,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// SDL's own order puts its pulseaudio driver first, which on a PipeWire
+// desktop goes through pipewire-pulse and its larger buffers (some 27 ms
+// from a request to the sink against 7 ms with the pipewire driver). Unless
+// the user names a driver (SDL_AUDIODRIVER), PipeWire is tried first, then
+// SDL's own order.
+constexpr char kDriverOrder[] = "pipewire,pulseaudio,alsa,sndio,dsp";
+
 SDL_AudioFormat SdlFormatOf(backend::AudioFormat::Sample sample) {
   switch (sample) {
     case backend::AudioFormat::Sample::kU8:
@@ -163,7 +170,10 @@ class SdlAudioStream final : public backend::AudioStream {
 
 std::unique_ptr<backend::AudioStream> SdlBackend::OpenAudio(const backend::AudioFormat& want,
                                                             bool exact) {
-  static const bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  static const bool ready = [] {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDriverOrder, SDL_HINT_DEFAULT);
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  }();
   if (!ready) return nullptr;
   auto stream = std::make_unique<SdlAudioStream>();
   if (!stream->Open(want, exact)) return nullptr;

@@ -8,10 +8,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 256 frames at 44100 Hz is 5.8 ms a buffer: a new sound's first sample goes
-// to the device within one buffer of the request.
-constexpr int kFrequency = 44100;
-constexpr int kBufferFrames = 256;
+// The rate desktop sound servers mix at (PipeWire's, and its sinks'), so that
+// no resampler, with a queue of its own, stands between the device and the
+// sink. 128 frames are 2.7 ms a buffer: a new sound's first sample goes to
+// the device within one buffer of the request, and the backend asks the
+// server for that latency (PipeWire's graph follows the lowest one asked for).
+constexpr int kFrequency = 48000;
+constexpr int kBufferFrames = 128;
 // How much longer than its length a synchronous sound may take before a
 // stalled device is given up on.
 constexpr auto kStallMargin = std::chrono::milliseconds(300);
@@ -53,9 +56,8 @@ void AudioOutput::OpenLocked() {
   backend::Backend& b = backend::TheBackend();
   if (!formatKnown_) {
     formatKnown_ = true;
-    // Mono 16-bit at 44100 Hz, the format of the program's sounds, so that a
-    // captured output holds their samples as they are. A device that wants
-    // another format gets the sounds converted to it.
+    // Mono 16-bit, the format of the program's sounds, at the servers' rate.
+    // A device that wants another format gets the sounds converted to it.
     format_.frequency = kFrequency;
     format_.channels = 1;
     format_.sample = backend::AudioFormat::Sample::kS16;
