@@ -12,6 +12,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// SDL's own order puts its pulseaudio driver first, which on a PipeWire
+// desktop goes through pipewire-pulse and its larger buffers (some 27 ms
+// from a request to the sink against 7 ms with the pipewire driver). Unless
+// the user names a driver (SDL_AUDIODRIVER), PipeWire is tried first, then
+// SDL's own order.
+constexpr char kDriverOrder[] = "pipewire,pulseaudio,alsa,sndio,dsp";
+
 SDL_AudioFormat SdlFormatOf(backend::AudioFormat::Sample sample) {
   switch (sample) {
     case backend::AudioFormat::Sample::kU8:
@@ -163,14 +170,8 @@ class SdlAudioStream final : public backend::AudioStream {
 
 std::unique_ptr<backend::AudioStream> SdlBackend::OpenAudio(const backend::AudioFormat& want,
                                                             bool exact) {
-  // SDL's own order puts its pulseaudio driver first, which on a PipeWire
-  // desktop goes through pipewire-pulse and its larger buffers (some 27 ms
-  // from a request to the sink against 7 ms with the pipewire driver). Unless
-  // the user names a driver (SDL_AUDIODRIVER), PipeWire is tried first, then
-  // SDL's own order.
   static const bool ready = [] {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,alsa,sndio,dsp",
-                            SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDriverOrder, SDL_HINT_DEFAULT);
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }();
   if (!ready) return nullptr;

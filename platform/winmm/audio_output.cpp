@@ -11,8 +11,8 @@ using Clock = std::chrono::steady_clock;
 // The rate desktop sound servers mix at (PipeWire's, and its sinks'), so that
 // no resampler, with a queue of its own, stands between the device and the
 // sink. 128 frames are 2.7 ms a buffer: a new sound's first sample goes to
-// the device within one buffer of the request, and SDL asks PipeWire for
-// that latency (the graph's quantum follows the lowest one asked for).
+// the device within one buffer of the request, and the backend asks the
+// server for that latency (PipeWire's graph follows the lowest one asked for).
 constexpr int kFrequency = 48000;
 constexpr int kBufferFrames = 128;
 // How much longer than its length a synchronous sound may take before a
