@@ -62,4 +62,10 @@ void StopUse() {
 
 bool Released() { return g_released; }
 
+void Reset() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_opening = false;
+  g_released = false;
+}
+
 }  // namespace display_access

@@ -43,6 +43,10 @@ void EndRelease();
 void StopUse();
 // Whether the release has begun.
 bool Released();
+// Grants the access again, as before any release: for a process that runs
+// the program's start more than once (its tests). Only while no thread uses
+// the display.
+void Reset();
 
 }  // namespace display_access
 

@@ -30,9 +30,12 @@ HWND WaitForDialog() {
 }
 
 // Runs the dialog on this thread while `drive` acts on it from another,
-// as a user would from outside; returns the buffer afterwards.
+// as a user would from outside; returns the buffer afterwards, and puts the
+// program's own text back.
 std::string RunDialog(const char* initial,
                       const std::function<void(HWND dialog, HWND edit)>& drive) {
+  char saved[kDisplayTextSize];
+  std::memcpy(saved, g_displayText, sizeof saved);
   std::strncpy(g_displayText, initial, kDisplayTextSize - 1);
   g_displayText[kDisplayTextSize - 1] = '\0';
   std::atomic<bool> found{false};
@@ -46,7 +49,9 @@ std::string RunDialog(const char* initial,
                   0);
   user.join();
   EXPECT_TRUE(found) << "the dialog did not show up";
-  return g_displayText;
+  std::string text = g_displayText;
+  std::memcpy(g_displayText, saved, sizeof saved);
+  return text;
 }
 
 void Type(HWND edit, const char* text) {
