@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "app/Shell.h"
 #include "app/resource.h"
+#include "param_name.h"
 
 namespace {
 
@@ -63,6 +63,7 @@ struct CloseCase {
   const char* what;
   std::function<void(HWND dialog)> close;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
 
 class ClosingTheDialog : public ::testing::TestWithParam<CloseCase> {};
 
@@ -87,12 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"a click of Cancel",
                   [](HWND d) { PostMessageA(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }},
         CloseCase{"the close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      return name;
-    });
+    testing_support::CaseName());
 
 TEST(TextDialog, OkWithoutEditingKeepsWhatTheBoxShowed) {
   // The box shows its text in capitals, and the buffer receives it so.
