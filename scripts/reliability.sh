@@ -12,6 +12,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source fuzz/flags.sh
 jobs=$(nproc)
 fuzz_seconds=${1:-15}
 logs=$root/build/reliability
@@ -85,10 +86,9 @@ if cmake --preset fuzz >"$logs/fuzz-configure.log" 2>&1 &&
     rm -rf "$scratch"
     mkdir -p "$scratch"
     cp "fuzz/corpus/$name"/* "$scratch"/
-    # No crash, no leak, and no allocation of 256 MB or more for one input.
     commands+=("$(job "fuzz-$name" timeout $((fuzz_seconds + 120)) "$binary" \
-      -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$logs/fuzz-$name-" "$scratch")")
+      -max_total_time="$fuzz_seconds" "${FUZZ_FLAGS[@]}" -artifact_prefix="$logs/fuzz-$name-" \
+      "$scratch")")
   done
   run_all "${commands[@]}"
   status=0
