@@ -31,8 +31,7 @@ bool SoundPlaying() {
 
 // The platform starts and stops an asynchronous sound on a thread of its
 // own. SoundPlayingBecomes waits until SoundPlaying() says `playing`, five
-// seconds at most; SoundStaysSilent looks again and again for `ms`
-// milliseconds and is false as soon as a sound plays.
+// seconds at most.
 bool SoundPlayingBecomes(bool playing) {
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   while (SoundPlaying() != playing) {
@@ -42,7 +41,11 @@ bool SoundPlayingBecomes(bool playing) {
   return true;
 }
 
-bool SoundStaysSilent(int ms) {
+// After an asynchronous request that plays nothing: the platform is busy
+// with it for a moment (Wine's thread looks for the sound meanwhile), then
+// silent, and nothing starts during the `ms` milliseconds that follow.
+bool RequestEndsInSilence(int ms) {
+  if (!SoundPlayingBecomes(false)) return false;
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   do {
     if (SoundPlaying()) return false;
@@ -202,7 +205,7 @@ TEST_F(UnplayableSoundTest, AsynchronousRequestIsAcceptedButPlaysNothing) {
   TestFile bad("bad.wav", "This is not a sound.");
   for (const char* name : {"quorbel_no_such_file.wav", bad.name()}) {
     EXPECT_TRUE(PlaySoundA(name, nullptr, SND_FILENAME | SND_ASYNC)) << name;
-    EXPECT_TRUE(SoundStaysSilent(200)) << name;
+    EXPECT_TRUE(RequestEndsInSilence(200)) << name;
   }
 }
 
@@ -222,7 +225,7 @@ TEST_F(UnplayableSoundTest, ResourceTheModuleLacksFailsSynchronously) {
     EXPECT_FALSE(PlaySoundA(MAKEINTRESOURCEA(4321), module, SND_RESOURCE | SND_SYNC)) << module;
     // Accepted, as asynchronous requests are, and nothing plays.
     EXPECT_TRUE(PlaySoundA("QUORBELNOSUCHSOUND", module, SND_RESOURCE | SND_ASYNC)) << module;
-    EXPECT_TRUE(SoundStaysSilent(200)) << module;
+    EXPECT_TRUE(RequestEndsInSilence(200)) << module;
   }
 }
 
