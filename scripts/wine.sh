@@ -32,8 +32,9 @@ wine_prefix_ready() {
       source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
       start_xvfb 1024x768x24
     fi
-    timeout 120 wineboot -i >/dev/null 2>&1
-    timeout 60 wineserver -w
+    # Judged by what it made: wineboot's own status tells little.
+    timeout 120 wineboot -i >/dev/null 2>&1 || true
+    timeout 60 wineserver -w || true
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
   ) 9>"$WINEPREFIX.lock"
 }
