@@ -35,7 +35,11 @@ function(quorbel_add_gtest name)
     # Headless: the test presets set SDL_VIDEODRIVER=offscreen and
     # SDL_AUDIODRIVER=dummy for every test.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # In a folder of its own: the files a test writes are named after the
+    # test, and the same test may run meanwhile in a process of its own.
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}.any_order)
+    file(MAKE_DIRECTORY ${folder})
     add_test(NAME ${name}.any_order COMMAND ${name} ${QUORBEL_GTEST_ANY_ORDER})
-    set_tests_properties(${name}.any_order PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name}.any_order PROPERTIES TIMEOUT 900 WORKING_DIRECTORY ${folder})
   endif()
 endfunction()
