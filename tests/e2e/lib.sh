@@ -351,19 +351,21 @@ capture_audio_env() {
     # Wine plays through ALSA's default device: here a file, appended to each
     # time a sound opens it, in front of the null device.
     mkdir -p "$ART/alsa-home"
-    cat >"$ART/alsa-home/.asoundrc" <<ALSA
+    # ALSA's own configuration is left out: its hooks load plugins that this
+    # machine may have for 64-bit programs only.
+    cat >"$ART/alsa-home/alsa.conf" <<ALSA
 pcm.!default {
   type plug
   slave { pcm "e2e_capture"; format S16_LE; rate 44100; channels 1 }
 }
 pcm.e2e_capture {
   type file
-  slave.pcm "null"
+  slave.pcm { type null }
   file "| cat >> '$AUDIO_FILE'"
   format "raw"
 }
 ALSA
-    AUDIO_ENV=(HOME="$ART/alsa-home")
+    AUDIO_ENV=(HOME="$ART/alsa-home" ALSA_CONFIG_PATH="$ART/alsa-home/alsa.conf")
   else
     AUDIO_ENV=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO_FILE")
   fi
