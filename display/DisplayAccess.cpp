@@ -60,12 +60,12 @@ void StopUse() {
   EndRelease();
 }
 
-bool Released() { return g_released; }
-
 void Reset() {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard lock(g_lock);
   g_opening = false;
   g_released = false;
 }
+
+bool Released() { return g_released; }
 
 }  // namespace display_access
