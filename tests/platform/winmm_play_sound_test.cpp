@@ -144,8 +144,11 @@ TEST_F(PlaySoundTest, SynchronousSoundEndsEarlyWhenAnotherThreadStopsOrReplacesI
     SyncPlay play{longTone.name()};
     HANDLE thread = CreateThread(nullptr, 0, PlaySynchronously, &play, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    // Once it plays (a slow machine, or valgrind, takes a while to start it).
-    EXPECT_TRUE(SoundPlayingBecomes(true));
+    // Once it plays (a slow machine, or valgrind, takes a while to start
+    // it). Not asserted: a probe that found nothing playing may start just
+    // after the thread's sound and take its place, and then nothing plays
+    // for the probes to find; the wait below is what this test is about.
+    SoundPlayingBecomes(true);
     PlaySoundA(next, nullptr, SND_FILENAME | SND_ASYNC);
     // Far sooner than the ten seconds of the sound.
     DWORD wait = WaitForSingleObject(thread, 5000);
