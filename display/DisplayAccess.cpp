@@ -7,7 +7,9 @@
 
 namespace {
 
-std::mutex g_lock;
+// Recursive: a surface call made while a device context or a lock of a
+// surface is held (see GuardedSurface) takes it once more.
+std::recursive_mutex g_lock;
 std::atomic<bool> g_released{false};
 // Guarded by g_lock: the display thread is taking the display (creating the
 // DirectDraw object and its exclusive mode) without holding the lock.
@@ -25,7 +27,7 @@ DisplayAccess::~DisplayAccess() { g_lock.unlock(); }
 namespace display_access {
 
 bool BeginOpening() {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
   if (g_released) return false;
   g_opening = true;
   return true;
@@ -67,5 +69,14 @@ void Reset() {
 }
 
 bool Released() { return g_released; }
+
+bool TakeAccess() {
+  g_lock.lock();
+  if (!g_released) return true;
+  g_lock.unlock();
+  return false;
+}
+
+void LeaveAccess() { g_lock.unlock(); }
 
 }  // namespace display_access

@@ -3,10 +3,12 @@
 //
 // Each step that touches the display's objects holds a DisplayAccess for its
 // length and runs only while the access is granted, that is, while the
-// release has not begun. ReleaseDisplay takes the same lock, so it never
-// overlaps such a step, and once it has run no access is granted again. The
-// display thread holds the lock only for drawing steps, never across a pause,
-// a sound or a call that waits for the main window's thread.
+// release has not begun; the display thread's steps are single calls on
+// those objects, made through GuardedDirectDraw and GuardedSurface.
+// ReleaseDisplay takes the same lock, so it never overlaps such a step, and
+// once it has run no access is granted again. The display thread holds the
+// lock only for those calls, never across a pause, a sound, the reading of a
+// file or a call that waits for the main window's thread.
 #pragma once
 
 class DisplayAccess {
@@ -47,6 +49,13 @@ void StopUse();
 void Reset();
 // Whether the release has begun.
 bool Released();
+
+// For a use of the display that spans calls (a surface's device context
+// from GetDC to ReleaseDC, its memory from Lock to Unlock): TakeAccess
+// returns true with the lock held while the display may be used, and
+// LeaveAccess gives that lock back.
+bool TakeAccess();
+void LeaveAccess();
 
 }  // namespace display_access
 

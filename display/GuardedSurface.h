@@ -1,9 +1,15 @@
-// A stand-in for the full-screen display's primary surface that the display
-// thread draws through after the flip, while Escape may release the display
-// at any moment: every call is made under the display's access and only
-// while the release has not begun, so a call never overlaps the release and
-// none reaches a released surface. Afterwards each call fails with
-// DDERR_SURFACELOST and touches nothing.
+// A stand-in for a surface of the full-screen display (the primary surface,
+// the back buffer, a surface made from the DirectDraw object) that the
+// display thread draws through while Escape may release the display at any
+// moment: every call is made under the display's access and only while the
+// release has not begun, so a call never overlaps the release and none
+// reaches a released surface. Afterwards each call fails with
+// DDERR_SURFACELOST and touches nothing. The access is held only for the
+// length of a call, so that whatever the caller does between calls (reading
+// a file, say) never holds the release up; a device context (GetDC to
+// ReleaseDC) and a lock of the surface's memory (Lock to Unlock) hold it
+// until they are given back, since the release must not take the surface
+// from under them.
 #pragma once
 
 #include <ddraw.h>
@@ -12,8 +18,18 @@ class GuardedSurface final : public IDirectDrawSurface {
  public:
   // `surface` is the place of the surface pointer (g_primarySurface), read
   // afresh under the access at each call.
-  explicit GuardedSurface(IDirectDrawSurface* const* surface) : surface_(surface) {}
-  virtual ~GuardedSurface() = default;
+  explicit GuardedSurface(IDirectDrawSurface* const* surface);
+  // A guard that holds `surface` itself (a surface made from the DirectDraw
+  // object, which goes with that object: the guard never releases it).
+  explicit GuardedSurface(IDirectDrawSurface* surface);
+  virtual ~GuardedSurface();
+  GuardedSurface(const GuardedSurface&) = delete;
+  GuardedSurface& operator=(const GuardedSurface&) = delete;
+
+  // The surface behind `surface` when it is a guard, else `surface` itself:
+  // what the platform is handed as another surface of a call. Under the
+  // display's access.
+  static IDirectDrawSurface* Unwrap(IDirectDrawSurface* surface);
 
   // The guard lives on its user's stack: references are not counted, and it
   // hands out no other interface, which would bypass it.
@@ -59,5 +75,9 @@ class GuardedSurface final : public IDirectDrawSurface {
   HRESULT STDMETHODCALLTYPE UpdateOverlayZOrder(DWORD a, LPDIRECTDRAWSURFACE b) override;
 
  private:
+  IDirectDrawSurface* owned_ = nullptr;
   IDirectDrawSurface* const* surface_;
+  // Device contexts and locks handed out and not yet given back; each holds
+  // the display's access.
+  int held_ = 0;
 };

@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
-"""Writes app/quorbel.ico: one 32 x 32 image with 16 colours (4 bits per
-pixel), a typewriter key with a capital Q on it; and the same picture as
-app/quorbel.png for desktops that want a PNG icon."""
+"""The program's icon, a typewriter key with a capital Q on it, from one
+description of its shapes:
+
+- app/quorbel.ico, the Windows program's icon: one 32 x 32 image with 16
+  colours (4 bits per pixel), each pixel the shape under its centre;
+- packaging/icons/quorbel.svg, the same shapes as a drawing, for desktops;
+- packaging/icons/quorbel-N.png, that drawing rendered at N x N pixels for
+  the sizes of the hicolor icon theme, by rsvg-convert (librsvg2-bin).
+
+Usage: make_icon.py [OUTDIR]  (all files into OUTDIR instead)"""
 import math
+import os
 import struct
+import subprocess
 import sys
-import zlib
 
 # The 16 colours of the standard VGA palette, as (r, g, b).
 PALETTE = [
@@ -17,28 +25,41 @@ PALETTE = [
 BLACK, DARK_GRAY, LIGHT_GRAY, WHITE = 0, 8, 7, 15
 
 SIZE = 32
+PNG_SIZES = (16, 32, 48, 64, 128, 256)
+
+# The shapes, in a 32 x 32 square (0, 0 its top left corner): the key's
+# discs from the outside in, each over the one before, with their colours;
+# the Q's ring between two ellipses; the Q's tail as a polygon.
+CENTRE = (16.0, 16.0)
+DISCS = [(15.5, BLACK), (14.0, DARK_GRAY), (12.5, LIGHT_GRAY), (11.5, WHITE)]
+RING_CENTRE = (16.0, 15.0)
+RING_SQUEEZE = 0.85  # the ring's width over its height
+RING_RADII = (5.0, 7.6)
+# Pixels (18..23, 18..24) whose columns and rows differ by 1.2 at most.
+TAIL = [(18.0, 18.0), (19.5, 18.0), (24.0, 22.5), (24.0, 25.0), (23.5, 25.0), (18.0, 19.5)]
+
+
+def in_tail(x, y):
+    """Whether pixel (x, y) is the tail's: the band along the polygon."""
+    return 18 <= x <= 23 and 18 <= y <= 24 and abs((x - 18) - (y - 18)) <= 1.2
 
 
 def pixel(x, y):
-    """Colour index and transparency of pixel (x, y), y from the top."""
-    cx = cy = 15.5
-    d = math.hypot(x - cx, y - cy)
-    if d > 15.5:
+    """Colour index and transparency of pixel (x, y), y from the top: the
+    shape under the pixel's centre."""
+    px, py = x + 0.5, y + 0.5
+    d = math.hypot(px - CENTRE[0], py - CENTRE[1])
+    if d > DISCS[0][0]:
         return 0, True
-    if d > 14.0:
-        return BLACK, False  # the key's rim
-    if d > 12.5:
-        return DARK_GRAY, False
-    # A capital Q: a ring and a tail to the lower right.
-    ring = math.hypot((x - 15.5) / 0.85, y - 14.5)
-    if 5.0 <= ring <= 7.6:
+    if d > DISCS[2][0]:  # the rim and the dark ring, under no letter
+        return (BLACK if d > DISCS[1][0] else DARK_GRAY), False
+    ring = math.hypot((px - RING_CENTRE[0]) / RING_SQUEEZE, py - RING_CENTRE[1])
+    if RING_RADII[0] <= ring <= RING_RADII[1] or in_tail(x, y):
         return BLACK, False
-    if 18 <= x <= 23 and 18 <= y <= 24 and abs((x - 18) - (y - 18)) <= 1.2:
-        return BLACK, False
-    return WHITE if d < 11.5 else LIGHT_GRAY, False
+    return (WHITE if d < DISCS[3][0] else LIGHT_GRAY), False
 
 
-def main(path):
+def write_ico(path):
     colour_rows = []
     mask_rows = []
     for y in reversed(range(SIZE)):  # bottom-up
@@ -63,25 +84,41 @@ def main(path):
         f.write(icondir + entry + image)
 
 
-def write_png(path):
-    rows = b""
-    for y in range(SIZE):
-        rows += b"\x00"
-        for x in range(SIZE):
-            index, transparent = pixel(x, y)
-            r, g, b = PALETTE[index]
-            rows += bytes((r, g, b, 0 if transparent else 255))
+def colour(index):
+    r, g, b = PALETTE[index]
+    return "#%02x%02x%02x" % (r, g, b)
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+def write_svg(path):
+    cx, cy = CENTRE
+    shapes = [f'<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}" fill="{colour(c)}"/>' for r, c in DISCS]
+    rx, ry = RING_CENTRE
+    ellipses = []
+    for radius in RING_RADII:
+        w, h = radius * RING_SQUEEZE, radius
+        ellipses.append(f"M {rx - w:g},{ry:g} a {w:g},{h:g} 0 1,0 {2 * w:g},0 a {w:g},{h:g} 0 1,0 {-2 * w:g},0 Z")
+    shapes.append(f'<path fill="{colour(BLACK)}" fill-rule="evenodd" d="{" ".join(ellipses)}"/>')
+    points = " ".join(f"{x:g},{y:g}" for x, y in TAIL)
+    shapes.append(f'<polygon fill="{colour(BLACK)}" points="{points}"/>')
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" viewBox="0 0 {SIZE} {SIZE}">\n'
+                '  <title>Quorbel</title>\n' + "".join(f"  {shape}\n" for shape in shapes) + "</svg>\n")
+
+
+def write_pngs(svg, directory):
+    for size in PNG_SIZES:
+        subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size), "--format", "png",
+                        "--output", os.path.join(directory, f"quorbel-{size}.png"), svg], check=True)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "app/quorbel.ico")
-    write_png(sys.argv[2] if len(sys.argv) > 2 else "app/quorbel.png")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    app_dir = icons_dir = sys.argv[1] if len(sys.argv) > 1 else None
+    if app_dir is None:
+        app_dir, icons_dir = os.path.join(root, "app"), os.path.join(root, "packaging", "icons")
+    os.makedirs(icons_dir, exist_ok=True)
+    write_ico(os.path.join(app_dir, "quorbel.ico"))
+    svg = os.path.join(icons_dir, "quorbel.svg")
+    write_svg(svg)
+    write_pngs(svg, icons_dir)

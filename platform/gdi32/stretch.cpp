@@ -213,6 +213,22 @@ void StretchSimple(const DrawTarget& dest, const DrawTarget& source, const Axis&
   }
 }
 
+// Which of the two values of a 1-bit source the pixels first..last of `row`
+// hold: bit 0 for value 0, bit 1 for value 1. A byte at a time, so that a
+// huge sheet shrunk to the screen is read at its own cost of a bit a pixel.
+unsigned BitsPresent(const uint8_t* row, int first, int last) {
+  unsigned present = 0;
+  const int firstByte = first >> 3, lastByte = last >> 3;
+  for (int b = firstByte; b <= lastByte && present != 3; ++b) {
+    unsigned mask = 0xFF;
+    if (b == firstByte) mask &= 0xFFu >> (first & 7);
+    if (b == lastByte) mask &= (0xFFu << (7 - (last & 7))) & 0xFF;
+    if (row[b] & mask) present |= 2;
+    if (~row[b] & mask) present |= 1;
+  }
+  return present;
+}
+
 // Shrinking in BLACKONWHITE or WHITEONBLACK mode: the pixels of each range
 // are ANDed or ORed together, in the destination's format.
 void StretchCombined(const DrawTarget& dest, const DrawTarget& source, const Axis& ax,
@@ -229,11 +245,21 @@ void StretchCombined(const DrawTarget& dest, const DrawTarget& source, const Axi
       const AxisRange& c = cols[j];
       if (c.first > c.last) continue;
       uint32_t value = useAnd ? 0xFFFFFFFF : 0;
-      for (int sy = r.first; sy <= r.last; ++sy)
-        for (int sx = c.first; sx <= c.last; ++sx) {
-          uint32_t p = convert(ReadPixel(sv, sx, sy));
-          value = useAnd ? value & p : value | p;
-        }
+      if (sv.format.bitsPerPixel == 1) {
+        // Combining a value with itself changes nothing: what counts is
+        // which of the two values occur.
+        unsigned present = 0;
+        for (int sy = r.first; sy <= r.last && present != 3; ++sy)
+          present |= BitsPresent(sv.Row(sy), c.first, c.last);
+        for (uint32_t bit = 0; bit < 2; ++bit)
+          if (present & (1u << bit)) value = useAnd ? value & convert(bit) : value | convert(bit);
+      } else {
+        for (int sy = r.first; sy <= r.last; ++sy)
+          for (int sx = c.first; sx <= c.last; ++sx) {
+            uint32_t p = convert(ReadPixel(sv, sx, sy));
+            value = useAnd ? value & p : value | p;
+          }
+      }
       WritePixel(dv, ax.destStart + j, ay.destStart + i, value);
     }
   }

@@ -1,9 +1,12 @@
 #include "kernel32/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -65,6 +68,22 @@ std::string ResolveFileName(const char* name) {
     if (current.empty()) return {};
   }
   return current.empty() || current == "/" ? std::string() : current;
+}
+
+int OpenRegularFile(const std::string& path) {
+  if (path.empty()) return -1;
+  // Without O_NONBLOCK opening a FIFO waits for a writer. The check is made
+  // on what was opened, so a file swapped in between cannot slip through.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 }  // namespace standin

@@ -11,4 +11,8 @@ namespace standin {
 // first exactly, then ignoring ASCII letter case.
 std::string ResolveFileName(const char* name);
 
+// A descriptor open for reading on the regular file at `path`, or -1. Pipes,
+// devices, sockets and directories count as missing, and opening one never
+// waits (for a FIFO's writer, say).
+int OpenRegularFile(const std::string& path);
 }  // namespace standin

@@ -6,6 +6,7 @@
 
 #include "sdl/keymap.h"
 #include "sdl/native_windows.h"
+#include "sdl/text.h"
 #include "sdl/video.h"
 #include "user32/input.h"
 #include "user32/message_queue.h"
@@ -13,20 +14,9 @@
 namespace standin::sdl {
 namespace {
 
-// The platform's ANSI text of what a key typed (Latin-1, which the program's
-// code page agrees with for every character it can show).
-std::string AnsiOf(const char* utf8) {
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
-    unsigned c = *p;
-    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    unsigned code = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-    ++p;
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) code = code << 6 | (*p & 0x3F);
-    out.push_back(code < 0x100 ? static_cast<char>(code) : '?');
-  }
-  return out;
-}
+// The platform's ANSI text of what a key typed, in the program's code page
+// (Windows-1252: a typed euro sign is 0x80).
+std::string AnsiOf(const char* utf8) { return text::Utf8ToAnsi(utf8); }
 
 HWND KeyboardWindow(Uint32 windowId) {
   if (HWND hwnd = WindowOfNative(windowId)) return hwnd;

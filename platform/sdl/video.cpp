@@ -19,6 +19,9 @@ namespace {
 enum class Video { kUntried, kReady, kNone };
 std::atomic<Video> g_video{Video::kUntried};
 
+// Why SDL's video did not start.
+std::string g_failure;
+
 // The display connection's descriptor, learnt from the first window.
 int g_connection = -1;
 
@@ -59,8 +62,27 @@ bool VideoReady() {
   // and tens of milliseconds before the first window shows (bench/latency.sh).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!ready) g_failure = SDL_GetError();
   g_video = ready ? Video::kReady : Video::kNone;
   return ready;
+}
+
+bool DisplayUsable(std::string* cause) {
+  if (!VideoReady()) {
+    *cause = g_failure.empty() ? "no video driver" : g_failure;
+    return false;
+  }
+  // SDL falls back on a headless driver when no display answers; one is
+  // used only when asked for by name.
+  if (!IsHeadlessName(SDL_GetCurrentVideoDriver()) ||
+      IsHeadlessName(std::getenv("SDL_VIDEODRIVER")))
+    return true;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+    *cause = "DISPLAY is not set";
+  else
+    *cause = std::string("no X server answers at ") + display;
+  return false;
 }
 
 bool VideoStarted() { return g_video.load() == Video::kReady; }

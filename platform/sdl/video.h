@@ -17,6 +17,10 @@ namespace standin::sdl {
 // there is none (no display), or when called from another thread before it
 // was started: the stand-in then runs headless.
 bool VideoReady();
+// Whether SDL's video has a display to show windows on: a real one, or a
+// headless driver that SDL_VIDEODRIVER names. When not, `cause` says why.
+// Main thread only.
+bool DisplayUsable(std::string* cause);
 // Whether SDL's video runs, without starting it.
 bool VideoStarted();
 // A driver with no screen behind it (SDL's "dummy" and "offscreen", or none):

@@ -1,15 +1,19 @@
 // LoadImageA for bitmaps: a bitmap resource of a module, or a .bmp file,
-// decoded by SDL2 into a bitmap of the file's own pixel format.
+// loaded into a bitmap of the file's own pixel format.
 //
-// Headers are checked here before SDL2 sees the bytes, and a size beyond
-// what the platform loads is refused before anything is allocated for its
-// pixels. The platform reads a file through its memory mapping: bytes
+// Headers are checked here, and a bitmap whose pixels would not fit in
+// memory is refused before anything is allocated for them. Uncompressed
+// pixels are already laid out as a DIB's: their rows are copied as they
+// are. Run-length compressed ones (BI_RLE8, BI_RLE4) are decoded by
+// SDL2_image. The platform reads a file through its memory mapping: bytes
 // missing at the end of the file's last page read as zeros (a file cut short
 // in its pixels loads with black rows), and a header claiming more than that
 // page holds fails (Wine then crashes; here the file is refused).
 #include <windows.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +31,8 @@ namespace {
 
 using standin::gdi::DwordStride;
 
-constexpr int kMaxDimension = 32768;
+// The most pixel bytes a loaded bitmap may have (as CreateDIBSection's).
+constexpr uint64_t kMaxBitmapBytes = uint64_t{1} << 30;
 constexpr size_t kFileHeaderSize = 14;
 constexpr long kMaxFileSize = 1L << 30;
 constexpr size_t kPageSize = 4096;
@@ -44,7 +49,10 @@ struct BmpLayout {
   bool topDown = false;
   int bitsPerPixel = 0;
   bool is565 = false;  // 16-bit bit fields of 5-6-5
+  bool rle = false;    // BI_RLE8 or BI_RLE4
   int colorCount = 0;  // entries of the colour table (indexed formats)
+  size_t tableOffset = 0;
+  size_t tableEntry = 4;  // bytes of a colour table entry: 3 in core headers
   size_t pixelOffset = 0;
 };
 
@@ -80,12 +88,15 @@ std::optional<BmpLayout> CheckBmp(const uint8_t* data, size_t size) {
     compression = U32(info + 16);
     colorsUsed = U32(info + 32);
   }
-  if (width <= 0 || width > kMaxDimension || height == 0 || height < -kMaxDimension ||
-      height > kMaxDimension || planes != 1 || !ValidDepth(bits))
+  if (width <= 0 || height == 0 || height == INT32_MIN || planes != 1 || !ValidDepth(bits))
     return std::nullopt;
-  // Compressed pixels are not read: the program's bitmaps have none.
   const bool bitfields = compression == BI_BITFIELDS && (bits == 16 || bits == 32);
-  if (compression != BI_RGB && !bitfields) return std::nullopt;
+  // Run-length compressed rows always run bottom-up.
+  layout.rle = height > 0 &&
+               ((compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4));
+  if (compression != BI_RGB && !bitfields && !layout.rle) return std::nullopt;
+  const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+  if (DwordStride(static_cast<int>(width), bits) * rows > kMaxBitmapBytes) return std::nullopt;
 
   size_t tableOffset = kFileHeaderSize + infoSize;
   if (bitfields) {
@@ -104,9 +115,10 @@ std::optional<BmpLayout> CheckBmp(const uint8_t* data, size_t size) {
   if (bits <= 8) {
     layout.colorCount = static_cast<int>(colorsUsed);
     if (colorsUsed == 0 || colorsUsed > (1u << bits)) layout.colorCount = 1 << bits;
-    const size_t entry = infoSize == 12 ? 3 : 4;
-    if (tableOffset + entry * layout.colorCount > size) return std::nullopt;
-    tableOffset += entry * layout.colorCount;
+    layout.tableEntry = infoSize == 12 ? 3 : 4;
+    layout.tableOffset = tableOffset;
+    if (tableOffset + layout.tableEntry * layout.colorCount > size) return std::nullopt;
+    tableOffset += layout.tableEntry * layout.colorCount;
   }
 
   layout.width = static_cast<int>(width);
@@ -115,7 +127,7 @@ std::optional<BmpLayout> CheckBmp(const uint8_t* data, size_t size) {
   layout.bitsPerPixel = bits;
   const uint32_t offBits = U32(data + 10);
   layout.pixelOffset = offBits >= tableOffset ? offBits : tableOffset;
-  const size_t pixelBytes = DwordStride(layout.width, bits) * layout.height;
+  const size_t pixelBytes = layout.rle ? 2 : DwordStride(layout.width, bits) * layout.height;
   if (layout.pixelOffset > size || pixelBytes > size - layout.pixelOffset) return std::nullopt;
   return layout;
 }
@@ -137,8 +149,14 @@ void FillUpColorTable(std::vector<uint8_t>& bytes, BmpLayout* layout) {
 std::optional<std::vector<uint8_t>> ReadWholeFile(const char* name) {
   std::string path = standin::ResolveFileName(name);
   if (path.empty()) return std::nullopt;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
+  // A pipe or a device named like the bitmap is no bitmap file.
+  int fd = standin::OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::optional<std::vector<uint8_t>> bytes;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     long size = std::ftell(file);
@@ -169,22 +187,13 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-uint32_t ReadSdlPixel(const SDL_Surface* s, int x, int y) {
-  const uint8_t* p =
-      static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-  uint32_t value = 0;
-  for (int i = 0; i < s->format->BytesPerPixel; ++i)
-    value |= static_cast<uint32_t>(p[i]) << (8 * i);
-  return value;
-}
-
 // The header and colour table of a DIB in the file's own format.
 struct DibInfo {
   BITMAPINFOHEADER header;
   RGBQUAD colors[256];
 };
 
-std::optional<DibInfo> InfoFor(const BmpLayout& layout, const SDL_Surface* decoded) {
+DibInfo InfoFor(const BmpLayout& layout, const uint8_t* file) {
   DibInfo info{};
   BITMAPINFOHEADER& h = info.header;
   h.biSize = sizeof(BITMAPINFOHEADER);
@@ -194,11 +203,11 @@ std::optional<DibInfo> InfoFor(const BmpLayout& layout, const SDL_Surface* decod
   h.biBitCount = static_cast<WORD>(layout.bitsPerPixel);
   h.biCompression = BI_RGB;
   if (layout.bitsPerPixel <= 8) {
-    const SDL_Palette* palette = decoded->format->palette;
-    if (!palette) return std::nullopt;
     h.biClrUsed = static_cast<DWORD>(layout.colorCount);
-    for (int i = 0; i < layout.colorCount && i < palette->ncolors; ++i)
-      info.colors[i] = RGBQUAD{palette->colors[i].b, palette->colors[i].g, palette->colors[i].r, 0};
+    for (int i = 0; i < layout.colorCount; ++i) {
+      const uint8_t* entry = file + layout.tableOffset + layout.tableEntry * i;
+      info.colors[i] = RGBQUAD{entry[0], entry[1], entry[2], 0};
+    }
   } else if (layout.is565) {
     h.biCompression = BI_BITFIELDS;
     const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
@@ -229,34 +238,45 @@ HBITMAP NewDib(DibInfo info, int width, int height, standin::gdi::PixelView* vie
   return dib;
 }
 
-// Copies the decoded pixels into a DIB of the same size.
-void Fill(const standin::gdi::PixelView& view, SDL_Surface* decoded) {
-  const int bpp = view.format.bitsPerPixel;
-  // Same layout in memory: rows are copied; otherwise pixel by pixel.
-  const Uint32 sdlFormat = decoded->format->format;
-  const bool sameBytes =
-      (bpp == 24 && sdlFormat == SDL_PIXELFORMAT_BGR24) ||
-      (bpp == 16 && sdlFormat == (view.format.greenMask == 0x07E0 ? SDL_PIXELFORMAT_RGB565
-                                                                  : SDL_PIXELFORMAT_RGB555));
-  SDL_LockSurface(decoded);
-  for (int y = 0; y < view.height; ++y) {
-    if (sameBytes) {
-      std::memcpy(view.Row(y), static_cast<const uint8_t*>(decoded->pixels) + y * decoded->pitch,
-                  static_cast<size_t>(view.width) * (bpp / 8));
-      continue;
-    }
-    for (int x = 0; x < view.width; ++x) {
-      uint32_t source = ReadSdlPixel(decoded, x, y);
-      uint32_t pixel = source;  // an index, for indexed formats
-      if (bpp > 8) {
-        Uint8 r, g, b;
-        SDL_GetRGB(source, decoded->format, &r, &g, &b);
-        pixel = standin::gdi::ColorToPixel(view.format, RGB(r, g, b));
-      }
-      standin::gdi::WritePixel(view, x, y, pixel);
+// Uncompressed pixels: the file's rows are the DIB's rows, bottom-up unless
+// the file's run top-down.
+void CopyRows(const standin::gdi::PixelView& view, const uint8_t* file, const BmpLayout& layout) {
+  const size_t stride = DwordStride(layout.width, layout.bitsPerPixel);
+  const uint8_t* pixels = file + layout.pixelOffset;
+  for (int row = 0; row < layout.height; ++row) {
+    const int y = layout.topDown ? row : layout.height - 1 - row;
+    std::memcpy(view.Row(y), pixels + stride * static_cast<size_t>(row), stride);
+  }
+}
+
+// Run-length compressed pixels, decoded by SDL2_image into one colour index
+// a byte; false when it cannot read them.
+bool DecodeRle(std::vector<uint8_t>& bytes, BmpLayout layout, const standin::gdi::PixelView& view) {
+  FillUpColorTable(bytes, &layout);
+  const uint32_t offset = static_cast<uint32_t>(layout.pixelOffset);
+  std::memcpy(bytes.data() + 10, &offset, 4);
+  // IMG_LoadBMP_RW leaves its source open.
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!source) return false;
+  SurfacePtr decoded(IMG_LoadBMP_RW(source));
+  SDL_RWclose(source);
+  if (!decoded || decoded->w != layout.width || decoded->h != layout.height ||
+      decoded->format->BytesPerPixel != 1)
+    return false;
+  SDL_LockSurface(decoded.get());
+  for (int y = 0; y < layout.height; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(decoded->pixels) + y * decoded->pitch;
+    uint8_t* out = view.Row(y);
+    if (layout.bitsPerPixel == 8) {
+      std::memcpy(out, row, static_cast<size_t>(layout.width));
+    } else {
+      for (int x = 0; x < layout.width; x += 2)
+        out[x / 2] = static_cast<uint8_t>((row[x] & 0xF) << 4 |
+                                          (x + 1 < layout.width ? row[x + 1] & 0xF : 0));
     }
   }
-  SDL_UnlockSurface(decoded);
+  SDL_UnlockSurface(decoded.get());
+  return true;
 }
 
 // Copies `from` (deleted afterwards) onto the whole of `to`, scaled as the
@@ -297,25 +317,22 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int
   bytes->resize((bytes->size() + kPageSize - 1) / kPageSize * kPageSize, 0);
   std::optional<BmpLayout> layout = CheckBmp(bytes->data(), bytes->size());
   if (!layout) return nullptr;
-  FillUpColorTable(*bytes, &*layout);
-  // SDL2 reads the pixels where bfOffBits says.
-  const uint32_t offset = static_cast<uint32_t>(layout->pixelOffset);
-  std::memcpy(bytes->data() + 10, &offset, 4);
-  SurfacePtr decoded(
-      SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
-  if (!decoded || decoded->w != layout->width || decoded->h != layout->height) return nullptr;
-  std::optional<DibInfo> info = InfoFor(*layout, decoded.get());
-  if (!info) return nullptr;
+  DibInfo info = InfoFor(*layout, bytes->data());
   standin::gdi::PixelView view;
-  HBITMAP bitmap = NewDib(*info, layout->width, layout->height, &view);
+  HBITMAP bitmap = NewDib(info, layout->width, layout->height, &view);
   if (!bitmap) return nullptr;
-  Fill(view, decoded.get());
-  decoded.reset();
+  if (!layout->rle) {
+    CopyRows(view, bytes->data(), *layout);
+  } else if (!DecodeRle(*bytes, *layout, view)) {
+    DeleteObject(bitmap);
+    return nullptr;
+  }
+  bytes.reset();
 
   const int width = cx ? cx : layout->width;
   const int height = cy ? cy : layout->height;
   if (width != layout->width || height != layout->height) {
-    HBITMAP scaled = NewDib(*info, width, height, &view);
+    HBITMAP scaled = NewDib(info, width, height, &view);
     if (!scaled) {
       DeleteObject(bitmap);
       return nullptr;

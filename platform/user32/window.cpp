@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "sdl/display_backend.h"
 #include "sdl/video.h"
@@ -130,6 +132,15 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     return nullptr;
   }
   bool topLevel = IsTopLevel(dwStyle);
+  // As on the platform, a top-level window needs a display to live on; the
+  // cause is told once, on standard error.
+  std::string noDisplay;
+  if (topLevel && OnSdlThread() && !sdl::DisplayUsable(&noDisplay)) {
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "cannot open the display: %s\n", noDisplay.c_str());
+    told = true;
+    return nullptr;
+  }
   auto window = std::make_shared<Window>();
   window->windowClass = windowClass;
   window->proc = windowClass->proc;

@@ -1,5 +1,8 @@
 #include "winmm/wave_sound.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "kernel32/files.h"
@@ -99,8 +102,20 @@ std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSp
 std::shared_ptr<const WaveSound> LoadWaveFile(const char* name, const SDL_AudioSpec* output) {
   std::string path = ResolveFileName(name);
   if (path.empty()) return nullptr;
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  if (!file) return nullptr;
+  // A pipe or a device named like the sound is no sound file, and is never
+  // waited on.
+  int fd = OpenRegularFile(path);
+  if (fd < 0) return nullptr;
+  FILE* stream = ::fdopen(fd, "rb");
+  if (!stream) {
+    ::close(fd);
+    return nullptr;
+  }
+  SDL_RWops* file = SDL_RWFromFP(stream, SDL_TRUE);
+  if (!file) {
+    std::fclose(stream);
+    return nullptr;
+  }
   Sint64 size = SDL_RWsize(file);
   if (size < 0 || size > kMaxWaveFileBytes) {
     SDL_RWclose(file);

@@ -65,6 +65,12 @@ class _Scanner:
 _INTEGER = re.compile(rb"([+-]?)(0[xX][0-9a-fA-F]+|0[0-7]*|[1-9][0-9]*)")
 
 
+def text_mode(data):
+    """The bytes of a file as the platform's C library reads it in text mode:
+    CR LF is one line feed, and the first Ctrl-Z ends the file."""
+    return data.split(b"\x1a", 1)[0].replace(b"\r\n", b"\n")
+
+
 def read_glyph_metrics(path, lenient=False):
     """Glyph table: 256 (left, top, right, bottom), (0, 0, 0, 0) without a record.
 
@@ -74,10 +80,11 @@ def read_glyph_metrics(path, lenient=False):
     next one beginning at the byte where that one's reading stopped.
     """
     table = [(0, 0, 0, 0)] * 256
-    if lenient and not os.path.exists(path):
+    # Anything but a regular file (a FIFO, say) is no file to the program.
+    if lenient and not os.path.isfile(path):
         return table
     with open(path, "rb") as f:
-        scanner = _Scanner(f.read())
+        scanner = _Scanner(text_mode(f.read()))
     while not scanner.at_end():
         c = scanner.char()
         values = []

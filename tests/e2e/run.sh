@@ -47,10 +47,14 @@ else
   rm -rf "$ART_ROOT/native" "$ART_ROOT/windows" "$ART_ROOT/cross"
 fi
 
-# The package is built before the runs start, so that nothing is relinked
+# The packages are built before the runs start, so that nothing is relinked
 # under a running program.
 if [[ " ${runs[*]} " == *" native/package "* ]]; then
   make_package "$ART_ROOT/package-build.log" || echo "the package did not build: $ART_ROOT/package-build.log"
+fi
+if [[ " ${runs[*]} " == *" windows/package "* ]]; then
+  make_package "$ART_ROOT/zip-build.log" "$E2E_WINDOWS_DIR" ||
+    echo "the zip did not build: $ART_ROOT/zip-build.log"
 fi
 
 printf '%s\n' "${runs[@]}" | grep -vx cross | tr / ' ' |

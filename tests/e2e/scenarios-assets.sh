@@ -23,13 +23,26 @@
 # return_sound_missing  no TWENTERSND.wav                   the whole picture; no carriage return heard
 #                                                           (nor waited for)
 # return_sound_corrupt  TWENTERSND.wav garbled              the same
+# metrics_fifo          BaseFont.txt a FIFO (no writer)     the backdrop alone: a FIFO is no file
+# sheet_fifo            BaseFont.bmp a FIFO                 black
+# key_sound_fifo        TWSND.wav a FIFO                    the whole picture; no key strike heard
+# metrics_lower_case    the metrics named basefont.txt      the whole picture: names match in any case
+# metrics_upper_case    the metrics named BASEFONT.TXT      the same
+# metrics_crlf_ctrl_z   CR LF line ends, a Ctrl-Z after     the picture of the records before the Ctrl-Z
+#                       the record of M                     (text mode ends the file there)
+# sheet_rle8            BaseFont.bmp run-length compressed  the whole picture, of that sheet
+#                       (BI_RLE8, 256 colours)
+# sheet_rle4            the same as BI_RLE4, 16 colours     the same
+# sheet_tall            a sheet of 1 x 65535, one colour    the backdrop of it; no glyph (their rectangles
+#                                                           lie outside the sheet)
 #
 # The Windows build under Wine differs in some of these cases, kept as known faults
 # (the WINE_..._FAULT texts below).
 
 BAD_ASSETS=(metrics_missing metrics_empty metrics_malformed metrics_garbage sheet_missing
   sheet_truncated sheet_empty sheet_huge sheet_signature key_sound_missing key_sound_corrupt
-  return_sound_missing return_sound_corrupt)
+  return_sound_missing return_sound_corrupt metrics_fifo sheet_fifo key_sound_fifo
+  metrics_lower_case metrics_upper_case metrics_crlf_ctrl_z sheet_rle8 sheet_rle4 sheet_tall)
 BAD_ASSET_SCENARIOS=()
 for bad in "${BAD_ASSETS[@]}"; do
   BAD_ASSET_SCENARIOS+=("bad_$bad")
@@ -91,6 +104,18 @@ break_asset() {
     key_sound_corrupt) garble "$dir/TWSND.wav" ;;
     return_sound_missing) rm "$dir/TWENTERSND.wav" ;;
     return_sound_corrupt) garble "$dir/TWENTERSND.wav" ;;
+    metrics_fifo) rm "$dir/BaseFont.txt" && mkfifo "$dir/BaseFont.txt" ;;
+    sheet_fifo) rm "$dir/BaseFont.bmp" && mkfifo "$dir/BaseFont.bmp" ;;
+    key_sound_fifo) rm "$dir/TWSND.wav" && mkfifo "$dir/TWSND.wav" ;;
+    metrics_lower_case) mv "$dir/BaseFont.txt" "$dir/basefont.txt" ;;
+    metrics_upper_case) mv "$dir/BaseFont.txt" "$dir/BASEFONT.TXT" ;;
+    metrics_crlf_ctrl_z)
+      sed -e 's/$/\r/' -e '/^M /a\\x1a' "$dir/BaseFont.txt" >"$dir/BaseFont.txt.new"
+      mv "$dir/BaseFont.txt.new" "$dir/BaseFont.txt"
+      ;;
+    sheet_rle8) e2e_python "$E2E_DIR/make_sheet.py" rle8 "$dir/BaseFont.bmp" ;;
+    sheet_rle4) e2e_python "$E2E_DIR/make_sheet.py" rle4 "$dir/BaseFont.bmp" ;;
+    sheet_tall) e2e_python "$E2E_DIR/make_sheet.py" tall "$dir/BaseFont.bmp" ;;
     *) return 1 ;;
   esac
 }
@@ -109,16 +134,21 @@ WINE_NO_SHEET_EXIT_FAULT="when the glyph sheet did not load (nothing was drawn s
 bad_asset_scenario() {
   local bad=$1 look sounds=() known=""
   case $bad in
-    metrics_*) look=backdrop ;;
+    metrics_lower_case | metrics_upper_case | sheet_rle8 | sheet_rle4) look=whole ;;
+    metrics_* | sheet_tall) look=backdrop ;;
     sheet_*) look=black ;;
     key_sound_*) look=whole sounds=(--without K) ;;
     return_sound_*) look=whole sounds=(--without C) ;;
   esac
   if [ "$E2E_BUILD" = windows ]; then
     case $bad in
-      metrics_missing | metrics_empty | metrics_garbage) known=$WINE_FLIP_ONLY_FAULT ;;
+      metrics_missing | metrics_empty | metrics_garbage | metrics_fifo | sheet_tall)
+        known=$WINE_FLIP_ONLY_FAULT
+        ;;
       sheet_truncated) known=$WINE_SHORT_BITMAP_FAULT ;;
-      sheet_missing | sheet_empty | sheet_huge | sheet_signature) known=$WINE_NO_SHEET_EXIT_FAULT ;;
+      sheet_missing | sheet_empty | sheet_huge | sheet_signature | sheet_fifo)
+        known=$WINE_NO_SHEET_EXIT_FAULT
+        ;;
     esac
   fi
   e2e_setup

@@ -197,4 +197,38 @@ TEST(Stretch, ConvertsBetweenFormats) {
   }
 }
 
+// A 1-bit sheet shrunk, as a huge glyph sheet is onto the screen: what falls
+// together is combined in the destination's format, whether it holds one of
+// the two colours or both.
+TEST(Stretch, ShrinksOneBitSourcesByCombiningTheirColours) {
+  const RGBQUAD table[2] = {{0x90, 0x60, 0x30, 0}, {0x50, 0xA0, 0xC0, 0}};
+  const int sw = 21, sh = 6, dw = 3, dh = 2;
+  SelectedDib source(MakeInfo(sw, -sh, 1, table, 2));
+  ASSERT_TRUE(source.ok());
+  // Left third all 0, middle third all 1, right third mixed in its lower rows.
+  auto bit = [](int x, int y) { return x < 7 ? 0 : x < 14 ? 1 : (y >= 3 && x % 3 == 0); };
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x)
+      if (bit(x, y)) source.bits()[y * 4 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  for (int mode : {BLACKONWHITE, WHITEONBLACK}) {
+    SelectedDib dest(MakeInfo(dw, -dh, 32));
+    ASSERT_TRUE(dest.ok());
+    SetStretchBltMode(dest.dc(), mode);
+    ASSERT_TRUE(StretchBlt(dest.dc(), 0, 0, dw, dh, source.dc(), 0, 0, sw, sh, SRCCOPY));
+    for (int i = 0; i < dh; ++i)
+      for (int j = 0; j < dw; ++j) {
+        uint32_t expected = mode == BLACKONWHITE ? 0xFFFFFFFF : 0;
+        for (int sy : Members(i, sh, dh))
+          for (int sx : Members(j, sw, dw)) {
+            const RGBQUAD& c = table[bit(sx, sy)];
+            const uint32_t v = c.rgbRed << 16 | c.rgbGreen << 8 | c.rgbBlue;
+            expected = mode == BLACKONWHITE ? expected & v : expected | v;
+          }
+        uint32_t v;
+        std::memcpy(&v, dest.bits() + 4 * (i * dw + j), 4);
+        EXPECT_EQ(v, expected & 0xFFFFFF) << "mode " << mode << " at " << j << "," << i;
+      }
+  }
+}
+
 }  // namespace

@@ -217,6 +217,87 @@ TEST(LoadImage, FilesThatLoadNothing) {
   EXPECT_EQ(LoadFile(file.name(), -3, -3), nullptr) << "negative size";
 }
 
+// A BMP whose pixels are run-length compressed: `bits` 8 (BI_RLE8) or 4
+// (BI_RLE4), the test table, and `runs` as the file holds them.
+Bytes MakeRleBmp(int width, int height, int bits, const Bytes& runs) {
+  Bytes b = MakeBmp(
+      width, height, bits, [](int, int) { return 0u; }, kTable);
+  const size_t offset = 14 + 40 + 4 * kTable.size();
+  b.resize(offset);
+  b.insert(b.end(), runs.begin(), runs.end());
+  Set32(b, 2, static_cast<uint32_t>(b.size()));
+  Set32(b, 30, bits == 8 ? BI_RLE8 : BI_RLE4);
+  Set32(b, 34, static_cast<uint32_t>(runs.size()));
+  return b;
+}
+
+// Runs, runs of alternating colours, absolute runs (padded to a 16-bit
+// boundary), a skip, line ends and the end of the bitmap before its last
+// row is full: pixels that no code sets stay at index 0.
+TEST(LoadImage, RunLengthCompressedFilesLoad) {
+  struct {
+    int bits;
+    Bytes runs;
+    int rows[3][6];  // colour indices, the bottom row first
+  } cases[] = {
+      {8,
+       {3, 1, 0, 3, 2, 3, 1, 0, 0, 0,  // run of 3, absolute 2 3 1 and its pad, line end
+        2, 2, 0, 2, 2, 0, 2, 3, 0, 0,  // run, skip 2 to the right, run, line end
+        1, 2, 0, 1},                   // one pixel, end of the bitmap
+       {{1, 1, 1, 2, 3, 1}, {2, 2, 0, 0, 3, 3}, {2, 0, 0, 0, 0, 0}}},
+      {4,
+       {6, 0x12, 0, 0,                    // six pixels alternating 1 and 2, line end
+        0, 4, 0x31, 0x20, 2, 0x33, 0, 0,  // absolute 3 1 2 0, run of two 3s, line end
+        3, 0x21, 0, 1},                   // 2 1 2, end of the bitmap
+       {{1, 2, 1, 2, 1, 2}, {3, 1, 2, 0, 3, 3}, {2, 1, 2, 0, 0, 0}}},
+  };
+  for (auto& c : cases) {
+    TestFile file("image_rle" + std::to_string(c.bits) + ".bmp", MakeRleBmp(6, 3, c.bits, c.runs));
+    HBITMAP bitmap = LoadFile(file.name());
+    ASSERT_NE(bitmap, nullptr) << c.bits << " bits";
+    DIBSECTION ds;
+    ASSERT_EQ(GetObjectA(bitmap, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dsBm.bmWidth, 6);
+    EXPECT_EQ(ds.dsBm.bmHeight, 3);
+    EXPECT_EQ(ds.dsBm.bmBitsPixel, c.bits) << "the file's own depth";
+    EXPECT_EQ(ds.dsBmih.biCompression, static_cast<DWORD>(BI_RGB)) << c.bits;
+    {
+      Selected selected(bitmap);
+      for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < 6; ++x)
+          EXPECT_EQ(selected.At(x, 2 - row), TableColour(c.rows[row][x]))
+              << c.bits << " bits at " << x << ", row " << row << " from the bottom";
+    }
+    DeleteObject(bitmap);
+  }
+}
+
+// A side of any length loads, as long as the pixels fit in memory: a sheet
+// one pixel wide and 65535 high, and one 65535 wide and one high.
+TEST(LoadImage, LongSidesLoad) {
+  struct {
+    int width, height;
+  } cases[] = {{1, 65535}, {65535, 1}};
+  for (auto& c : cases) {
+    const int w = c.width, h = c.height;
+    auto value = [&](int x, int y) -> uint32_t { return x + y == 0 ? 0x0000FFu : 0xFF0000u; };
+    TestFile file("image_long.bmp", MakeBmp(w, h, 24, value));
+    HBITMAP bitmap = LoadFile(file.name());
+    ASSERT_NE(bitmap, nullptr) << w << " x " << h;
+    BITMAP bm;
+    ASSERT_EQ(GetObjectA(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, w);
+    EXPECT_EQ(bm.bmHeight, h);
+    {
+      Selected selected(bitmap);
+      // MakeBmp's (x, y) run top-down, as the device context's do.
+      EXPECT_EQ(selected.At(0, 0), RGB(0, 0, 0xFF)) << w << " x " << h;
+      EXPECT_EQ(selected.At(w - 1, h - 1), RGB(0xFF, 0, 0)) << w << " x " << h;
+    }
+    DeleteObject(bitmap);
+  }
+}
+
 // A file cut short inside its pixels loads: the platform reads on to the
 // end of the file's last page and finds zeros there, so the missing rows
 // (the top ones, as rows run bottom-up) are black.

@@ -158,6 +158,10 @@ TEST(StandinWindowInput, KeysArriveAsVirtualKeysWithTheCharactersTheyType) {
   PushKey(native, SDLK_LSHIFT, false);
   PushTyped(native, SDLK_RETURN, "");
   PushTyped(native, SDLK_LEFT, nullptr);
+  // Characters beyond ASCII in the code page of the program's language,
+  // Windows-1252: the euro sign is 0x80 there, e acute 0xE9.
+  PushTyped(native, SDLK_e, "\xE2\x82\xAC");
+  PushTyped(native, SDLK_e, "\xC3\xA9");
   PushWindowEvent(native, SDL_WINDOWEVENT_CLOSE);  // ends the loop
   RunLoop();
   std::vector<KeyMessage> expected = {
@@ -165,7 +169,9 @@ TEST(StandinWindowInput, KeysArriveAsVirtualKeysWithTheCharactersTheyType) {
       {WM_KEYDOWN, VK_SHIFT, true}, {WM_KEYDOWN, '2', true},      {WM_CHAR, '@', true},
       {WM_KEYUP, '2', true},        {WM_KEYUP, VK_SHIFT, false},  {WM_KEYDOWN, VK_RETURN, false},
       {WM_CHAR, '\r', false},       {WM_KEYUP, VK_RETURN, false}, {WM_KEYDOWN, VK_LEFT, false},
-      {WM_KEYUP, VK_LEFT, false},
+      {WM_KEYUP, VK_LEFT, false},   {WM_KEYDOWN, 'E', false},     {WM_CHAR, 0x80, false},
+      {WM_KEYUP, 'E', false},       {WM_KEYDOWN, 'E', false},     {WM_CHAR, 0xE9, false},
+      {WM_KEYUP, 'E', false},
   };
   EXPECT_EQ(g_keys, expected);
   EXPECT_EQ(g_life, (std::vector<UINT>{WM_CLOSE, WM_DESTROY})) << "the close box closes it";
