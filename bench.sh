@@ -24,7 +24,8 @@ windows=$native-windows
 echo "Building the benchmarks (native and Windows)..." >&2
 cmake -S . -B "$native" -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" -j"$jobs" --target quorbel quorbel_bench quorbel_blit_check \
-  quorbel_latency_probes quorbel_program_run >/dev/null
+  quorbel_latency_probes quorbel_program_run quorbel_sdl_peer quorbel_pipewire_capture \
+  quorbel_monitor_capture >/dev/null
 if [[ $skip != *" wine "* ]]; then
   cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" \
     -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -63,3 +64,8 @@ if [[ $skip != *" latency "* ]]; then
 fi
 
 python3 bench/tools/table.py "${builds[@]}" "${latency[@]}" | tee "$out/table.txt"
+if [ ${#latency[@]} -gt 0 ]; then
+  # Each glyph against its click, over the banner (docs/media/ keeps a copy).
+  /usr/bin/python3 bench/tools/plot_sync.py "$out/latency.jsonl" "$out/glyph-click.png" &&
+    echo "plot: $out/glyph-click.png" >&2
+fi

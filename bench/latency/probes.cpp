@@ -8,7 +8,11 @@
 //            of its own (XGetImage) until it has the colour.
 //   sound    PlaySoundA(SND_ASYNC) of TWSND.wav until its first samples are
 //            handed to the audio device (the audio output's callback
-//            timestamps them for measurements).
+//            timestamps them for measurements): the first sound, which opens
+//            the device, then 60 more, 150 to 249 ms apart (more than any
+//            sound takes to come out, a stalled server aside). The requests'
+//            times (monotonic clock, ns) are printed too, for finding each
+//            sound in a recording of the sound server's output.
 //   sleep    Sleep(n): how much longer than n it takes, for the program's
 //            pauses of 80 to 129 ms and for short ones.
 //
@@ -40,6 +44,17 @@ void PrintSamples(const char* name, std::vector<double> ms, int missed) {
   std::sort(ms.begin(), ms.end());
   std::printf("{\"probe\": \"%s\", \"missed\": %d, \"ms\": [", name, missed);
   for (size_t i = 0; i < ms.size(); ++i) std::printf("%s%.3f", i ? ", " : "", ms[i]);
+  std::printf("]}\n");
+  std::fflush(stdout);
+}
+
+void PrintRequests(const std::vector<Clock::time_point>& requests) {
+  std::printf("{\"probe\": \"requests\", \"ns\": [");
+  for (size_t i = 0; i < requests.size(); ++i)
+    std::printf("%s%lld", i ? ", " : "",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           requests[i].time_since_epoch())
+                                           .count()));
   std::printf("]}\n");
   std::fflush(stdout);
 }
@@ -161,6 +176,7 @@ int Present(HINSTANCE instance) {
 int Sound() {
   auto& output = standin::winmm::AudioOutput::Instance();
   std::vector<double> samples;
+  std::vector<Clock::time_point> requests;
   int missed = 0;
   std::mt19937 random(9);
   // Until the first samples of the sound asked for at `start` went out.
@@ -173,12 +189,14 @@ int Sound() {
   };
   // The first sound opens the device: it is reported on its own.
   auto start = Clock::now();
+  requests.push_back(start);
   PlaySoundA("TWSND.wav", nullptr, SND_FILENAME | SND_ASYNC);
   const double first = heard(start);
   Sleep(300);
-  for (int i = 0; i < 100; ++i) {
-    Sleep(30 + random() % 71);
+  for (int i = 0; i < 60; ++i) {
+    Sleep(150 + random() % 100);
     start = Clock::now();
+    requests.push_back(start);
     PlaySoundA("TWSND.wav", nullptr, SND_FILENAME | SND_ASYNC);
     const double ms = heard(start);
     if (ms >= 0)
@@ -186,9 +204,12 @@ int Sound() {
     else
       ++missed;
   }
+  // Until the last one has come out of a sound server.
+  Sleep(300);
   PrintSamples("sound", samples, missed);
   std::printf("{\"probe\": \"first_sound\", \"missed\": %d, \"ms\": [%.3f]}\n", first < 0,
               first < 0 ? 0 : first);
+  PrintRequests(requests);
   return 0;
 }
 

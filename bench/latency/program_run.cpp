@@ -16,12 +16,22 @@
 //                    thread name;
 //   vm_hwm_kb        in the first run, the peak resident size (VmHWM) after
 //                    all of that, just before Escape ends the program.
+//   damage           with --damage-out FILE, in the first run: when the X
+//                    server reported each change of the screen (the DAMAGE
+//                    extension, on a connection of its own, each report's
+//                    time taken as it arrives) from the flip until the banner
+//                    is typed, written into FILE as one JSON object of
+//                    monotonic times in ns: the flip's ("flip_ns") and each
+//                    reported rectangle's after it ("damage_ns"; one
+//                    picture sent may be several).
 //
 // The screen is polled every millisecond with XGetImage from a connection of
 // our own. Prints one JSON object.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +43,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <sstream>
 #include <string>
@@ -157,9 +168,10 @@ long CpuTicks(pid_t pid, const char* thread = nullptr) {
   return utime + stime;
 }
 
-// Each thread's utime + stime, by the thread's name.
-std::map<std::string, long> ThreadTicks(pid_t pid) {
-  std::map<std::string, long> ticks;
+// Each thread's name and utime + stime, by its id (a thread that ends
+// between two looks must not count against another of its name).
+std::map<std::string, std::pair<std::string, long>> ThreadTicks(pid_t pid) {
+  std::map<std::string, std::pair<std::string, long>> ticks;
   const std::string task = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(task.c_str());
   if (!dir) return ticks;
@@ -169,7 +181,7 @@ std::map<std::string, long> ThreadTicks(pid_t pid) {
     std::string name;
     std::getline(comm, name);
     const long t = CpuTicks(pid, e->d_name);
-    if (t >= 0) ticks[name] += t;
+    if (t >= 0) ticks[e->d_name] = {name, t};
   }
   closedir(dir);
   return ticks;
@@ -193,10 +205,61 @@ std::string List(const std::vector<double>& v) {
   return s + "]";
 }
 
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+// Notes the time of each change of the screen the X server reports, until
+// stopped.
+class DamageLog {
+ public:
+  ~DamageLog() { Stop(); }
+  bool Start() {
+    x_ = XOpenDisplay(nullptr);
+    int error;
+    if (!x_ || !XDamageQueryExtension(x_, &event_, &error)) return false;
+    // Every rectangle reported: nothing is lost between a report and its
+    // acknowledgement.
+    damage_ = XDamageCreate(x_, DefaultRootWindow(x_), XDamageReportRawRectangles);
+    XFlush(x_);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  std::vector<long long> Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (x_) XCloseDisplay(x_);
+    x_ = nullptr;
+    return times_;
+  }
+
+ private:
+  void Run() {
+    pollfd fd{ConnectionNumber(x_), POLLIN, 0};
+    while (!stop_) {
+      if (!XPending(x_)) {
+        poll(&fd, 1, 20);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(x_, &e);
+      if (e.type != event_ + XDamageNotify) continue;
+      times_.push_back(NowNs());
+    }
+  }
+  Display* x_ = nullptr;
+  int event_ = 0;
+  Damage damage_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::vector<long long> times_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, dir;
+  std::string program, dir, damageOut;
   int runs = 5, idleSeconds = 10;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
@@ -204,6 +267,7 @@ int main(int argc, char** argv) {
     if (flag == "--dir") dir = argv[i + 1];
     if (flag == "--runs") runs = std::atoi(argv[i + 1]);
     if (flag == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
+    if (flag == "--damage-out") damageOut = argv[i + 1];
   }
   Display* x = XOpenDisplay(nullptr);
   if (program.empty() || dir.empty() || !x) {
@@ -217,6 +281,9 @@ int main(int argc, char** argv) {
   long hwm = -1;
   int failures = 0;
   for (int run = 0; run < runs; ++run) {
+    DamageLog damage;
+    long long flipNs = 0;
+    const bool logDamage = run == 0 && !damageOut.empty();
     const auto start = Clock::now();
     pid_t pid = Spawn({program}, dir.c_str());
     Window dialog = 0;
@@ -235,9 +302,14 @@ int main(int argc, char** argv) {
       ok = WaitFor([&] { return !FindViewable(x, DefaultRootWindow(x), "Type any Text"); },
                    std::chrono::seconds(5));
       const auto closed = Clock::now();
+      if (ok && logDamage && !damage.Start()) {
+        std::fprintf(stderr, "quorbel_program_run: no DAMAGE extension\n");
+        ok = false;
+      }
       if (ok) ok = WaitFor([&] { return FlipShown(x); }, std::chrono::seconds(10));
       if (ok) {
         const auto flipped = Clock::now();
+        flipNs = NowNs();
         toFlip.push_back(Ms(flipped - closed));
         keyToFlip.push_back(Ms(flipped - key));
       }
@@ -247,6 +319,23 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const int typing = Threads(pid);
       ok = WaitFor([&] { return Threads(pid) < typing; }, std::chrono::seconds(60));
+      if (logDamage) {
+        // The last glyph's picture is sent after the thread that drew it ended.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::vector<long long> times = damage.Stop();
+        FILE* f = std::fopen(damageOut.c_str(), "w");
+        if (f) {
+          std::fprintf(f, "{\"flip_ns\": %lld, \"damage_ns\": [", flipNs);
+          bool first = true;
+          for (long long t : times) {
+            if (t <= flipNs) continue;
+            std::fprintf(f, "%s%lld", first ? "" : ", ", t);
+            first = false;
+          }
+          std::fprintf(f, "]}\n");
+          std::fclose(f);
+        }
+      }
       std::this_thread::sleep_for(std::chrono::seconds(1));
       const long before = CpuTicks(pid);
       const auto threadsBefore = ThreadTicks(pid);
@@ -254,9 +343,10 @@ int main(int argc, char** argv) {
       const long after = CpuTicks(pid);
       const double percentPerTick = 100.0 / sysconf(_SC_CLK_TCK) / idleSeconds;
       if (ok && before >= 0 && after >= 0) idleCpu = percentPerTick * (after - before);
-      for (const auto& [name, ticks] : ThreadTicks(pid)) {
-        auto was = threadsBefore.find(name);
-        threadCpu[name] = percentPerTick * (ticks - (was == threadsBefore.end() ? 0 : was->second));
+      for (const auto& [id, thread] : ThreadTicks(pid)) {
+        auto was = threadsBefore.find(id);
+        threadCpu[thread.first] +=
+            percentPerTick * (thread.second - (was == threadsBefore.end() ? 0 : was->second.second));
       }
       hwm = VmHwmKb(pid);
     }

@@ -82,10 +82,10 @@ def latency_table(path):
                 entry = json.loads(line)
                 lines[(entry["label"], entry.get("probe", ""))] = entry
     print()
-    print(f"{'measurement (native, Xvfb 1920x1080)':48} {'figure':30} {'goal':>14}")
+    print(f"{'measurement (native, Xvfb 1920x1080)':66} {'figure':42} {'goal':>14}")
 
     def row(what, figure, goal, ok):
-        print(f"{what:48} {figure:30} {goal:>14} {mark(ok)}")
+        print(f"{what:66} {figure:42} {goal:>14} {mark(ok)}")
 
     def samples(label, probe):
         entry = lines.get((label, probe))
@@ -97,7 +97,9 @@ def latency_table(path):
         row("blit onto the primary surface until on screen",
             f"p50 {percentile(ms, 50):.1f} p95 {p95:.1f} ms" + (f" ({missed} lost)" if missed else ""),
             "p95 <= 16.7 ms", p95 <= 1000 / 60 and not missed)
-    for label, what in (("sound-dummy", "SDL dummy driver"), ("sound-pulse", "PulseAudio null sink")):
+    for label, what in (("sound-dummy", "SDL dummy driver"), ("sound-pipewire", "PipeWire, SDL pipewire"),
+                        ("sound-pipewire-pulse", "PipeWire, SDL pulseaudio"),
+                        ("sound-pulse", "PulseAudio null sink")):
         ms, missed = samples(label, "sound")
         if ms is None:
             continue
@@ -109,12 +111,58 @@ def latency_table(path):
         if first:
             row(f"  the first sound, which opens the device", f"{first[0]:.1f} ms", "<= 10 ms",
                 first[0] <= 10)
+    # Through a sound server: until the sound's onset at the server's output.
+    servers = (("pipewire", "PipeWire, SDL pipewire driver", True),
+               ("pipewire-pulse", "PipeWire, SDL pulseaudio driver", True),
+               ("pulse", "PulseAudio null sink, SDL pulseaudio", False))
+    for name, what, goals in servers:
+        out = lines.get((f"output-{name}", "output"))
+        if not out:
+            continue
+        peer = lines.get((f"peer-{name}", "output"), {})
+        ms, missed = out["ms"], out["missed"]
+        p95 = percentile(ms, 95)
+        peer_p95 = percentile(peer.get("ms", []), 95)
+        lost = f" ({missed} late or lost)" if missed else ""
+        row(f"PlaySoundA until onset at the output, {what}",
+            f"p50 {percentile(ms, 50):.1f} p95 {p95:.1f} max {max(ms, default=0):.0f} ms{lost}",
+            "p95 <= 10 ms" if goals else "", not goals or (p95 <= 10 and not missed))
+        first = out.get("first_ms")
+        row("  the first sound, which opens the device",
+            "not heard" if first is None else f"{first:.1f} ms", "<= 15 ms" if goals else "",
+            not goals or (first is not None and first <= 15))
+        if peer:
+            pm, pmissed = peer["ms"], peer["missed"]
+            pfirst = peer.get("first_ms")
+            row("  bare SDL2 program, the same way",
+                f"p50 {percentile(pm, 50):.1f} p95 {peer_p95:.1f} first "
+                + ("-" if pfirst is None else f"{pfirst:.0f}") + " ms"
+                + (f" ({pmissed} late or lost)" if pmissed else ""),
+                "ours no later" if goals else "",
+                not goals or (p95 <= peer_p95 and first is not None
+                              and (pfirst is None or first <= pfirst)))
+        if "quantum_ms" in out:
+            row("  the server's quantum while it played", f"{out['quantum_ms']:.1f} ms", "", True)
+        sync = lines.get((f"sync-{name}", "sync"))
+        if sync:
+            offsets = [o for o in sync["offsets_ms"] if o is not None]
+            unpaired = len(sync["offsets_ms"]) - len(offsets)
+            if offsets:
+                size = percentile([abs(o) for o in offsets], 95)
+                worst = max(offsets, key=abs)
+                row(f"glyph on screen until its click's onset, {what}",
+                    f"p50 {percentile(offsets, 50):+.1f} |p95| {size:.1f} worst {worst:+.0f} ms"
+                    + (f" ({unpaired} unpaired)" if unpaired > 1 else ""),
+                    "|p95| <= 10 ms" if goals else "", not goals or size <= 10)
+
     ms, _ = samples("sleep", "sleep")
     if ms is not None:
         p99 = percentile(ms, 99)
         row("Sleep(n) overshoot", f"p50 {percentile(ms, 50):.2f} p99 {p99:.2f} ms", "p99 <= 2 ms",
             p99 <= 2)
-    for label, what in (("program-dummy", "SDL dummy audio"), ("program-pulse", "PulseAudio")):
+    for label, what in (("program-dummy", "SDL dummy audio"), ("program-pipewire", "PipeWire"),
+                        ("program-pipewire-pulse", "PipeWire (pulse)"),
+                        ("program-pulse", "PulseAudio")):
         run = lines.get((label, ""))
         if not run:
             continue

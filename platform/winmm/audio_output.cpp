@@ -9,10 +9,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 256 frames at 44100 Hz is 5.8 ms a buffer: a new sound's first sample goes
-// to the device within one buffer of the request.
-constexpr int kFrequency = 44100;
-constexpr Uint16 kBufferFrames = 256;
+// The rate desktop sound servers mix at (PipeWire's, and its sinks'), so that
+// no resampler, with a queue of its own, stands between the device and the
+// sink. 128 frames are 2.7 ms a buffer: a new sound's first sample goes to
+// the device within one buffer of the request, and SDL asks PipeWire for
+// that latency (the graph's quantum follows the lowest one asked for).
+constexpr int kFrequency = 48000;
+constexpr Uint16 kBufferFrames = 128;
+// SDL's own order puts its pulseaudio driver first, which on a PipeWire
+// desktop goes through pipewire-pulse and its larger buffers (some 27 ms
+// from a request to the sink against 7 ms with the pipewire driver). Unless
+// the user names a driver (SDL_AUDIODRIVER), PipeWire is tried first, then
+// SDL's own order.
+constexpr char kDriverOrder[] = "pipewire,pulseaudio,alsa,sndio,dsp";
 // How much longer than its length a synchronous sound may take before a
 // stalled device is given up on.
 constexpr auto kStallMargin = std::chrono::milliseconds(300);
@@ -54,15 +63,15 @@ void AudioOutput::OpenLocked() {
   want.userdata = this;
   if (!formatKnown_) {
     formatKnown_ = true;
-    // Mono 16-bit at 44100 Hz, the format of the program's sounds, so that a
-    // captured output holds their samples as they are. A device that wants
-    // another format gets the sounds converted to it.
+    // Mono 16-bit, the format of the program's sounds, at the servers' rate.
+    // A device that wants another format gets the sounds converted to it.
     want.freq = kFrequency;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = kBufferFrames;
     format_ = want;
     SDL_AudioSpec got{};
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDriverOrder, SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |

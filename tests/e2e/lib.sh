@@ -89,6 +89,7 @@ e2e_teardown() {
     rm -rf "$WINEPREFIX"
   fi
   for pid in "${PIDS_TO_STOP[@]}"; do kill "$pid" 2>/dev/null; done
+  if declare -F stop_sound_server >/dev/null; then stop_sound_server; fi
   stop_own_xvfb
   wait 2>/dev/null
 }
@@ -210,7 +211,9 @@ own_run_folder() {
 }
 
 # app_start [VAR=value...]: starts the program from the folder of its assets
-# (APP_DIR if set, else the build's).
+# (APP_DIR if set, else the build's). The native build plays on SDL's dummy
+# audio driver unless SDL_AUDIODRIVER names another; SDL_AUDIODRIVER= (empty)
+# leaves the choice to the stand-in.
 app_start() {
   local dir=${APP_DIR:-$(build_dir)}
   APP_ASSETS=$dir
@@ -220,8 +223,12 @@ app_start() {
     if [ "$E2E_BUILD" = windows ]; then
       exec wine Quorbel.exe
     else
-      : "${SDL_AUDIODRIVER:=dummy}"
-      export SDL_AUDIODRIVER
+      if [ "${SDL_AUDIODRIVER-unset}" = "" ]; then
+        unset SDL_AUDIODRIVER
+      else
+        : "${SDL_AUDIODRIVER:=dummy}"
+        export SDL_AUDIODRIVER
+      fi
       exec ./quorbel
     fi
   ) >"$ART/program.out" 2>"$ART/program.err" &

@@ -387,6 +387,57 @@ scenario_no_window_manager() {
   end_by "Escape while the banner is typed" Escape
 }
 
+# The banner's sounds as a desktop's sound server plays them: a private
+# PipeWire (scripts/sound-server.sh), the monitor of its sink recorded with
+# pw-record, the program's driver its own choice (no SDL_AUDIODRIVER): it
+# must be SDL's pipewire driver, not its pulseaudio one through
+# pipewire-pulse, whose buffers hold each click 20 ms longer. Not among the
+# scenarios that run.sh runs: on this machine, with every core busy (all the
+# scenarios and the sanitizer builds at once), PipeWire's 2.7 ms graph cycle
+# lost parts of sounds and the check failed; run it on its own:
+#   tests/e2e/scenario.sh native sound_pipewire
+scenario_sound_pipewire() {
+  e2e_setup
+  source "$REPO/scripts/sound-server.sh"
+  start_sound_server pipewire >"$ART/sound-server.log" 2>&1 || {
+    fail "PipeWire did not start: $(cat "$ART/sound-server.log")"
+    return 1
+  }
+  PIDS_TO_STOP+=("${SOUND_SERVER_PIDS[@]}")
+  pw-record -P '{ stream.capture.sink = true }' --rate 48000 --channels 1 --format s16 \
+    "$ART/pipewire.wav" >"$ART/pw-record.log" 2>&1 &
+  local recorder=$!
+  PIDS_TO_STOP+=("$recorder")
+  open_dialog SDL_AUDIODRIVER= || return
+  key Escape
+  main_window || return
+  wait_screen banner-typed 20 progress --expect all || return
+  # The device stays open for 2 s after the last sound: its stream is there.
+  PIPEWIRE_RUNTIME_DIR=$SOUND_SERVER_DIR pw-dump >"$ART/pw-dump.json" 2>/dev/null
+  check "the program plays through PipeWire's own protocol" \
+    e2e_python -c 'import json, sys
+objects = json.load(open(sys.argv[1]))
+props = lambda o: (o.get("info") or {}).get("props") or {}
+clients = {o["id"]: props(o) for o in objects if o.get("type") == "PipeWire:Interface:Client"
+           and str(props(o).get("application.process.id")) == sys.argv[2]}
+streams = [props(o) for o in objects if o.get("type") == "PipeWire:Interface:Node"
+           and props(o).get("client.id") in clients]
+print([(p.get("application.name"), p.get("client.api")) for p in clients.values()], len(streams))
+sys.exit(0 if streams and all(p.get("client.api") != "pipewire-pulse" for p in clients.values())
+         else 1)' \
+    "$ART/pw-dump.json" "$APP_PID"
+  # The last key strike's sound plays on after its glyph is drawn.
+  sleep 0.5
+  end_by "Escape after the banner" Escape
+  kill -INT "$recorder" 2>/dev/null
+  wait "$recorder" 2>/dev/null
+  sox "$ART/pipewire.wav" -t raw -e signed -b 16 "$ART/pipewire.raw"
+  check "the sounds through PipeWire are the banner's, in its order" \
+    e2e_python "$E2E_DIR/audio.py" --capture "$ART/pipewire.raw" --format s16:1:48000 \
+    --key "$APP_ASSETS/TWSND.wav" --carriage-return "$APP_ASSETS/TWENTERSND.wav" --out "$ART"
+  stop_sound_server
+}
+
 # The banner's sounds, captured: a key strike for each glyph and blank, a
 # carriage return for each line feed, in the banner's order.
 scenario_sound() {
