@@ -3,6 +3,7 @@
 # committed seed corpus. Usage: ./fuzz.sh [seconds] [fuzzer-name...]
 set -euo pipefail
 cd "$(dirname "$0")"
+source fuzz/flags.sh
 seconds=${1:-60}
 shift || true
 scripts/install-deps.sh test
@@ -17,8 +18,7 @@ for name in "${names[@]}"; do
   work=build/fuzz/corpus/$name
   mkdir -p "$work"
   echo "=== fuzz $name for ${seconds}s"
-  # No crash, no leak, and no allocation beyond 256 MB for one input.
-  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -rss_limit_mb=1024 -malloc_limit_mb=256 \
-    -timeout=10 -print_final_stats=1 "$work" fuzz/corpus/"$name" 2>&1 | tail -n 4 || status=1
+  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" "${FUZZ_FLAGS[@]}" \
+    "$work" fuzz/corpus/"$name" 2>&1 | tail -n 4 || status=1
 done
 exit $status

@@ -1,39 +1,77 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test: the native tests, the Windows tests
-# under Wine on an X server of their own, and the end-to-end scenarios.
-# Exits non-zero when anything fails.
+# Builds both builds and runs every test suite: the native tests, the Windows
+# tests under Wine on an X server of their own, the end-to-end scenarios and
+# the reliability checks. A suite that is missing counts as failed. Ends with
+# "N passed, M failed" (suites) and exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test || exit 1
 jobs=$(nproc)
-status=0
+passed=0
+failed=0
+failures=()
 step() { echo; echo "=== $*"; }
 
-step "native build"
-cmake --preset native -DQUORBEL_TESTS=ON >/dev/null && cmake --build --preset native -j"$jobs" || exit 1
-step "windows build"
-cmake --preset windows -DQUORBEL_TESTS=ON >/dev/null && cmake --build --preset windows -j"$jobs" || exit 1
+# verdict NAME STATUS: counts one suite.
+verdict() {
+  if [ "$2" -eq 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("$1")
+  fi
+}
+# suite NAME COMMAND...: runs one suite and counts it.
+suite() {
+  local name=$1
+  shift
+  step "$name"
+  "$@"
+  verdict "$name" $?
+}
+# script_suite NAME SCRIPT [ARGS...]: a suite that is a script of the tree;
+# its absence fails the suite by name instead of leaving it out.
+script_suite() {
+  local name=$1 script=$2
+  shift 2
+  if [ ! -f "$script" ]; then
+    step "$name"
+    echo "$name: $script is missing"
+    verdict "$name" 1
+    return
+  fi
+  suite "$name" bash "$script" "$@"
+}
+finish() {
+  echo
+  [ ${#failures[@]} -eq 0 ] || echo "failed: $(printf '%s; ' "${failures[@]}" | sed 's/; $//')"
+  echo "$passed passed, $failed failed"
+  if [ "$failed" -eq 0 ]; then echo "All tests passed."; else echo "Some tests FAILED."; fi
+  exit $((failed > 0))
+}
 
-step "native tests"
-ctest --preset native -j"$jobs" --timeout 300 || status=1
+build() {  # build PRESET
+  cmake --preset "$1" -DQUORBEL_TESTS=ON >/dev/null && cmake --build --preset "$1" -j"$jobs"
+}
+suite "native build" build native
+suite "windows build" build windows
+[ "$failed" -eq 0 ] || finish
 
-step "windows tests under Wine"
+# ctest fails when it finds no tests: a test list that went missing is a
+# failure, not an empty success.
+suite "native tests" ctest --preset native -j"$jobs" --timeout 300 --no-tests=error
+
 source scripts/xvfb.sh
+source scripts/wine.sh
 start_xvfb 1024x768x24
-export WINEPREFIX="$PWD/build/windows/wineprefix" WINEARCH=win32 WINEDEBUG=-all
-[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
-ctest --preset windows --timeout 600 || status=1
+wine_env
+windows_tests() {
+  wine_prefix_ready && ctest --preset windows --timeout 900 --no-tests=error
+}
+suite "windows tests under Wine" windows_tests
+# The end-to-end runs copy this prefix: its server ends first.
+wineserver -w
 
-if [ -x tests/e2e/run.sh ]; then
-  step "end-to-end scenarios"
-  tests/e2e/run.sh || status=1
-fi
-
-if [ -x scripts/reliability.sh ]; then
-  step "reliability: sanitizers, fuzzing, memcheck"
-  scripts/reliability.sh || status=1
-fi
-
-echo
-[ $status -eq 0 ] && echo "All tests passed." || echo "Some tests FAILED."
-exit $status
+script_suite "end-to-end scenarios" tests/e2e/run.sh
+script_suite "reliability: sanitizers, fuzzing, memcheck" scripts/reliability.sh
+finish

@@ -16,18 +16,30 @@ else()
 endif()
 include(GoogleTest)
 
+# Every test holds whatever ran before it in the same process: each program
+# also runs as one process, its tests in a random order, three times over
+# (the order's seed is printed first, for --gtest_random_seed).
+set(QUORBEL_GTEST_ANY_ORDER --gtest_shuffle --gtest_repeat=3)
+
 # quorbel_add_gtest(name SOURCES...): one test program; natively each test
-# case is its own ctest entry, under Wine the program is one entry (each Wine
-# start costs seconds).
+# case is its own ctest entry and the program in any order one more; under
+# Wine the program in any order is its one entry (each Wine start costs
+# seconds).
 function(quorbel_add_gtest name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   if(WIN32)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${QUORBEL_GTEST_ANY_ORDER})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   else()
     # Headless: the test presets set SDL_VIDEODRIVER=offscreen and
     # SDL_AUDIODRIVER=dummy for every test.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # In a folder of its own: the files a test writes are named after the
+    # test, and the same test may run meanwhile in a process of its own.
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}.any_order)
+    file(MAKE_DIRECTORY ${folder})
+    add_test(NAME ${name}.any_order COMMAND ${name} ${QUORBEL_GTEST_ANY_ORDER})
+    set_tests_properties(${name}.any_order PROPERTIES TIMEOUT 900 WORKING_DIRECTORY ${folder})
   endif()
 endfunction()

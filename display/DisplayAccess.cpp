@@ -62,6 +62,12 @@ void StopUse() {
   EndRelease();
 }
 
+void Reset() {
+  std::lock_guard lock(g_lock);
+  g_opening = false;
+  g_released = false;
+}
+
 bool Released() { return g_released; }
 
 bool TakeAccess() {

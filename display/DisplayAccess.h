@@ -43,6 +43,10 @@ void EndRelease();
 // taken (the main window's messages are handled meanwhile). Nothing is
 // released.
 void StopUse();
+// Grants the access again, as before any release: for a process that runs
+// the program's start more than once (its tests). Only while no thread uses
+// the display.
+void Reset();
 // Whether the release has begun.
 bool Released();
 

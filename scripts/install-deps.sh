@@ -6,13 +6,16 @@ set -euo pipefail
 need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
       binutils-mingw-w64-i686)
 if [ "${1:-run}" = test ]; then
-  need+=(libgtest-dev libgmock-dev googletest libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libfreetype-dev fonts-courier-prime
+  need+=(libgtest-dev libgmock-dev googletest libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libgl1-mesa-dri:i386 libfreetype-dev fonts-courier-prime
          xvfb xauth xdotool openbox x11-apps x11-utils imagemagick sox python3 python3-numpy python3-pil xclip pulseaudio valgrind clang desktop-file-utils
          libclang-rt-14-dev lintian appstream librsvg2-bin unzip file
          pipewire wireplumber pipewire-pulse pipewire-bin dbus-daemon libpipewire-0.3-dev libpulse-dev libxdamage-dev
          python3-matplotlib)
 fi
 
+# wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit
+# programs, which Wine's DirectDraw draws with: without them BltFast between
+# two pixel formats leaves the target black.
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,6 +12,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source fuzz/flags.sh
 jobs=$(nproc)
 fuzz_seconds=${1:-15}
 logs=$root/build/reliability
@@ -52,7 +53,7 @@ for preset in asan tsan; do
   start=$(date +%s)
   count=""
   if cmake --preset "$preset" -DQUORBEL_TESTS=ON >"$logs/$preset-configure.log" 2>&1 &&
-    cmake --build --preset "$preset" --target unit_tests platform_tests standin_blit_check -j"$jobs" \
+    cmake --build --preset "$preset" --target unit_tests platform_tests standin_tests standin_blit_check -j"$jobs" \
       >"$logs/$preset-build.log" 2>&1; then
     # The assets' check runs no code of ours.
     ctest --preset "$preset" -j"$jobs" --timeout 300 -E '^assets_reproducible$' \
@@ -85,10 +86,9 @@ if cmake --preset fuzz >"$logs/fuzz-configure.log" 2>&1 &&
     rm -rf "$scratch"
     mkdir -p "$scratch"
     cp "fuzz/corpus/$name"/* "$scratch"/
-    # No crash, no leak, and no allocation of 256 MB or more for one input.
     commands+=("$(job "fuzz-$name" timeout $((fuzz_seconds + 120)) "$binary" \
-      -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$logs/fuzz-$name-" "$scratch")")
+      -max_total_time="$fuzz_seconds" "${FUZZ_FLAGS[@]}" -artifact_prefix="$logs/fuzz-$name-" \
+      "$scratch")")
   done
   run_all "${commands[@]}"
   status=0
@@ -113,45 +113,28 @@ fi
 step "memcheck: the native unit and conformance tests"
 start=$(date +%s)
 if cmake --preset native -DQUORBEL_TESTS=ON >"$logs/native-configure.log" 2>&1 &&
-  cmake --build --preset native --target unit_tests platform_tests standin_blit_check -j"$jobs" \
+  cmake --build --preset native --target unit_tests platform_tests standin_tests standin_blit_check -j"$jobs" \
     >"$logs/native-build.log" 2>&1; then
   # The allocation-counting unit test replaces operator new: valgrind leaves
   # the program's own allocation functions alone.
   memcheck=(timeout 900 valgrind -q --error-exitcode=99 --leak-check=full
     --errors-for-leak-kinds=definite --show-leak-kinds=definite --num-callers=30
     --soname-synonyms=somalloc=nouserintercepts "--suppressions=$root/scripts/valgrind.supp")
+  # Each test program as one process, as a user's process runs.
   tests=$root/build/native/tests
-  # The program's shell tests (fixture ShellTest, and fixtures made from it)
-  # and the tests of the display's guards (GuardedDisplay) each need a
-  # process of their own: the display is released once per process. All the
-  # other tests share one.
-  fixtures="ShellTest GuardedDisplay"
-  while :; do
-    more=$(grep -ohE "class [A-Za-z0-9_]+ *: *public (${fixtures// /|})\b" tests/unit/*.cpp |
-      awk '{print $2}')
-    grown=$(printf '%s\n' $fixtures $more | sort -u | xargs)
-    [ "$grown" = "$(printf '%s\n' $fixtures | sort -u | xargs)" ] && break
-    fixtures=$grown
+  commands=()
+  tags=()
+  for binary in unit/unit_tests platform/platform_tests standin/standin_tests \
+    standin/standin_blit_check; do
+    tags+=("memcheck-${binary##*/}")
+    commands+=("$(job "${tags[-1]}" "${memcheck[@]}" "$tests/$binary")")
   done
-  own_process=$(for f in $fixtures; do printf '%s.*:*/%s.*:' "$f" "$f"; done)
-  own_process=${own_process%:}
-  commands=("$(job memcheck-platform_tests "${memcheck[@]}" "$tests/platform/platform_tests")"
-    "$(job memcheck-unit_tests "${memcheck[@]}" "$tests/unit/unit_tests" \
-      "--gtest_filter=-$own_process")")
-  commands+=("$(job memcheck-blit_check "${memcheck[@]}" "$tests/standin_blit_check")")
-  tags=(memcheck-platform_tests memcheck-unit_tests memcheck-blit_check)
-  while IFS= read -r test; do
-    tags+=("memcheck-unit_tests-${#tags[@]}")
-    commands+=("$(job "${tags[-1]}" "${memcheck[@]}" "$tests/unit/unit_tests" \
-      "--gtest_filter=$test")")
-  done < <("$tests/unit/unit_tests" --gtest_list_tests "--gtest_filter=$own_process" |
-    awk '/^[^ ]/ {suite = $1} /^  / {print suite $1}')
   run_all "${commands[@]}"
   status=0
   for tag in "${tags[@]}"; do
     if [ "$(status_of "$tag")" -ne 0 ]; then
       echo "memcheck: $tag FAILED (exit $(status_of "$tag"); 99: memory errors):"
-      grep -aE "^==[0-9]+== [A-Z]|^\[  FAILED|process of its own" "$logs/$tag.log" | head -n 10
+      grep -aE "^==[0-9]+== [A-Z]|^\[  FAILED" "$logs/$tag.log" | head -n 10
       status=1
     fi
   done

@@ -46,9 +46,10 @@ start_sound_server() {
 
 stop_sound_server() {
   local pid
-  for pid in "${SOUND_SERVER_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${SOUND_SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-  [ -n "$SOUND_SERVER_DIR" ] && rm -rf "$SOUND_SERVER_DIR"
+  # Safe under set -e: a server that ended by itself is no failure here.
+  for pid in "${SOUND_SERVER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${SOUND_SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$SOUND_SERVER_DIR" ]; then rm -rf "$SOUND_SERVER_DIR"; fi
   if [ -n "$SOUND_SERVER_KIND" ]; then unset PULSE_SERVER; fi
   if [ "$SOUND_SERVER_KIND" = pipewire ]; then unset PIPEWIRE_RUNTIME_DIR; fi
   SOUND_SERVER_PIDS=()

@@ -97,15 +97,7 @@ windows_media() {
 }
 
 source "$REPO/tests/e2e/lib.sh"
-if [ ! -f "$E2E_WINE_TEMPLATE/system.reg" ]; then
-  (
-    source "$REPO/scripts/xvfb.sh"
-    start_xvfb 1024x768x24
-    export WINEPREFIX=$E2E_WINE_TEMPLATE WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    timeout 120 wineboot -i >/dev/null 2>&1
-    timeout 60 wineserver -w
-  )
-fi
+make_wine_template
 (native_media) >"$WORK/native.log" 2>&1 &
 native=$!
 (windows_media) >"$WORK/windows.log" 2>&1 &

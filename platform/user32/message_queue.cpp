@@ -252,6 +252,9 @@ bool RunOnWindowThread(HWND hwnd, std::function<LRESULT()> work, LRESULT* result
   task->sender = self;
   target->sent.push_back(task);
   target->wake.notify_all();
+  // While it waits for the answer this thread serves what is sent to it,
+  // even after it took a quit message earlier.
+  self->outOfLoop = false;
   while (task->state == SentTask::State::kPending || task->state == SentTask::State::kRunning) {
     if (!self->sent.empty()) {
       RunOneTaskLocked(*self, guard);

@@ -9,7 +9,8 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO=$(cd "$E2E_DIR/../.." && pwd)
 : "${E2E_NATIVE_DIR:=$REPO/build/native}"
 : "${E2E_WINDOWS_DIR:=$REPO/build/windows}"
-: "${E2E_WINE_TEMPLATE:=$REPO/build/e2e-wineprefix}"
+source "$REPO/scripts/wine.sh"
+: "${E2E_WINE_TEMPLATE:=$WINE_DEFAULT_PREFIX}"
 SCREEN_W=1024
 SCREEN_H=768
 DIALOG_NAME='^Type any Text$'
@@ -162,11 +163,9 @@ e2e_setup() {
   done
   [ -n "${XVFB_PID:-}" ] || fail "no X server of its own"
   if [ "$E2E_BUILD" = windows ]; then
-    export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
     # A prefix of the run's own (its own wineserver, so runs never share a
     # desktop): the template's files hard-linked, what Wine writes copied.
-    WINEPREFIX=$(mktemp -d "$REPO/build/e2e-prefix.XXXXXX")
-    export WINEPREFIX
+    wine_env "$(mktemp -d "$REPO/build/e2e-prefix.XXXXXX")"
     cp -al "$E2E_WINE_TEMPLATE/." "$WINEPREFIX/"
     local f
     for f in "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp"; do
@@ -188,11 +187,9 @@ make_wine_template() {
   [ -f "$E2E_WINE_TEMPLATE/system.reg" ] && return 0
   echo "making the Wine prefix $E2E_WINE_TEMPLATE"
   (
-    source "$REPO/scripts/xvfb.sh"
-    start_xvfb 1024x768x24
-    export WINEPREFIX=$E2E_WINE_TEMPLATE WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    timeout 120 wineboot -i >/dev/null 2>&1
-    timeout 60 wineserver -w
+    unset DISPLAY
+    wine_env "$E2E_WINE_TEMPLATE"
+    wine_prefix_ready
   )
 }
 

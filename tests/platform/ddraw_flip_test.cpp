@@ -51,6 +51,10 @@ class FlipChainTest : public ::testing::Test {
   void TearDown() override {
     if (dd_) dd_->Release();
     PumpMessages();
+    // Exclusive mode showed and activated the window: hidden again, as it
+    // was made, so that it takes no other test's focus.
+    ShowWindow(window_, SW_HIDE);
+    PumpMessages();
   }
   // What leaving full screen posted to the window is handled before the
   // next test.

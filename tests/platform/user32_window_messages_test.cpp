@@ -163,21 +163,30 @@ TEST(User32Messages, SendMessageToAnotherThreadsWindowRunsOnThatThread) {
 }
 
 TEST(User32Messages, TwoThreadsSendingToEachOtherBothGetTheirAnswers) {
-  AnswererThread other;
-  HWND mine = NewAnswerer();
-  ASSERT_NE(mine, nullptr);
-  g_sendBackTo = mine;
-  g_handledOn = 0;
-  g_sentBackResult = 0;
-  // The other thread's procedure sends back to this thread's window while
-  // this thread waits for its answer.
-  EXPECT_EQ(SendMessageA(other.hwnd, WM_APP + 1, 0, 0), 1);
-  EXPECT_EQ(g_sentBackResult.load(), 99);
-  EXPECT_EQ(g_handledOn.load(), GetCurrentThreadId());
-  DestroyWindow(mine);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }  // the quit message mine posted
+  // A thread that waits for its answer serves what is sent to it, also
+  // when it took a quit message before.
+  for (bool afterQuit : {false, true}) {
+    if (afterQuit) {
+      PostQuitMessage(3);
+      MSG quit;
+      ASSERT_EQ(GetMessageA(&quit, nullptr, 0, 0), FALSE);
+    }
+    AnswererThread other;
+    HWND mine = NewAnswerer();
+    ASSERT_NE(mine, nullptr);
+    g_sendBackTo = mine;
+    g_handledOn = 0;
+    g_sentBackResult = 0;
+    // The other thread's procedure sends back to this thread's window while
+    // this thread waits for its answer.
+    EXPECT_EQ(SendMessageA(other.hwnd, WM_APP + 1, 0, 0), 1) << afterQuit;
+    EXPECT_EQ(g_sentBackResult.load(), 99) << afterQuit;
+    EXPECT_EQ(g_handledOn.load(), GetCurrentThreadId()) << afterQuit;
+    DestroyWindow(mine);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }  // the quit message mine posted
+  }
 }
 
 }  // namespace

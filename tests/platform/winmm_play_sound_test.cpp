@@ -29,6 +29,30 @@ bool SoundPlaying() {
   return !PlaySoundA(probe.name(), nullptr, SND_FILENAME | SND_SYNC | SND_NOSTOP);
 }
 
+// The platform starts and stops an asynchronous sound on a thread of its
+// own. SoundPlayingBecomes waits until SoundPlaying() says `playing`, five
+// seconds at most.
+bool SoundPlayingBecomes(bool playing) {
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (SoundPlaying() != playing) {
+    if (Clock::now() > deadline) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// After an asynchronous request that plays nothing: the platform is busy
+// with it for a moment (Wine's thread looks for the sound meanwhile), then
+// silent, and nothing starts during the `ms` milliseconds that follow.
+bool RequestEndsInSilence(int ms) {
+  if (!SoundPlayingBecomes(false)) return false;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  do {
+    if (SoundPlaying()) return false;
+  } while (Clock::now() < deadline);
+  return true;
+}
+
 class PlaySoundTest : public testing::Test {
  protected:
   void TearDown() override { PlaySoundA(nullptr, nullptr, 0); }
@@ -74,9 +98,7 @@ TEST_F(PlaySoundTest, NameWithoutTypeOrAsAliasIsPlayedAsAFile) {
 TEST_F(PlaySoundTest, AsynchronousFileReturnsTrueAndPlaysOn) {
   TestFile file("long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
   EXPECT_TRUE(PlaySoundA(file.name(), nullptr, SND_FILENAME | SND_ASYNC));
-  // Wine starts an asynchronous sound on a thread of its own.
-  Sleep(100);
-  EXPECT_TRUE(SoundPlaying());
+  EXPECT_TRUE(SoundPlayingBecomes(true));
   // A null name stops it.
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
   EXPECT_FALSE(SoundPlaying());
@@ -86,7 +108,7 @@ TEST_F(PlaySoundTest, NoStopRefusesWhileASoundPlays) {
   TestFile longTone("long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
   TestFile shortTone("short_tone.wav", winmm_test::ToneImage({1, 22050, 16, 40}));
   ASSERT_TRUE(PlaySoundA(longTone.name(), nullptr, SND_FILENAME | SND_ASYNC));
-  Sleep(100);
+  ASSERT_TRUE(SoundPlayingBecomes(true));
   EXPECT_FALSE(PlaySoundA(shortTone.name(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP));
   EXPECT_FALSE(PlaySoundA(shortTone.name(), nullptr, SND_FILENAME | SND_SYNC | SND_NOSTOP));
   PlaySoundA(nullptr, nullptr, 0);
@@ -97,7 +119,7 @@ TEST_F(PlaySoundTest, NewSoundReplacesTheOnePlaying) {
   TestFile first("first_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
   TestFile second("second_tone.wav", winmm_test::ToneImage({1, 22050, 16, 60}));
   ASSERT_TRUE(PlaySoundA(first.name(), nullptr, SND_FILENAME | SND_ASYNC));
-  Sleep(100);
+  ASSERT_TRUE(SoundPlayingBecomes(true));
   // The second sound, played to its end, leaves nothing playing: the first
   // was stopped, not resumed.
   EXPECT_TRUE(PlaySoundA(second.name(), nullptr, SND_FILENAME | SND_SYNC));
@@ -122,8 +144,11 @@ TEST_F(PlaySoundTest, SynchronousSoundEndsEarlyWhenAnotherThreadStopsOrReplacesI
     SyncPlay play{longTone.name()};
     HANDLE thread = CreateThread(nullptr, 0, PlaySynchronously, &play, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    // Once it plays (a slow machine, or valgrind, takes a while to start it).
-    for (int i = 0; i < 250 && !SoundPlaying(); ++i) Sleep(20);
+    // Once it plays (a slow machine, or valgrind, takes a while to start
+    // it). Not asserted: a probe that found nothing playing may start just
+    // after the thread's sound and take its place, and then nothing plays
+    // for the probes to find; the wait below is what this test is about.
+    SoundPlayingBecomes(true);
     PlaySoundA(next, nullptr, SND_FILENAME | SND_ASYNC);
     // Far sooner than the ten seconds of the sound.
     DWORD wait = WaitForSingleObject(thread, 5000);
@@ -174,8 +199,7 @@ TEST_F(UnplayableSoundTest, AsynchronousRequestIsAcceptedButPlaysNothing) {
   TestFile bad("bad.wav", "This is not a sound.");
   for (const char* name : {"quorbel_no_such_file.wav", bad.name()}) {
     EXPECT_TRUE(PlaySoundA(name, nullptr, SND_FILENAME | SND_ASYNC)) << name;
-    Sleep(100);
-    EXPECT_FALSE(SoundPlaying()) << name;
+    EXPECT_TRUE(RequestEndsInSilence(200)) << name;
   }
 }
 
@@ -183,11 +207,9 @@ TEST_F(UnplayableSoundTest, RequestForAnUnplayableSoundStopsTheOnePlaying) {
   TestFile tone("long_tone.wav", winmm_test::ToneImage({1, 22050, 16, 3000}));
   for (DWORD sync : {DWORD{SND_SYNC}, DWORD{SND_ASYNC}}) {
     ASSERT_TRUE(PlaySoundA(tone.name(), nullptr, SND_FILENAME | SND_ASYNC));
-    Sleep(100);
-    ASSERT_TRUE(SoundPlaying());
+    ASSERT_TRUE(SoundPlayingBecomes(true));
     PlaySoundA("quorbel_no_such_file.wav", nullptr, SND_FILENAME | sync);
-    Sleep(100);
-    EXPECT_FALSE(SoundPlaying()) << std::hex << sync;
+    EXPECT_TRUE(SoundPlayingBecomes(false)) << std::hex << sync;
   }
 }
 
@@ -197,8 +219,7 @@ TEST_F(UnplayableSoundTest, ResourceTheModuleLacksFailsSynchronously) {
     EXPECT_FALSE(PlaySoundA(MAKEINTRESOURCEA(4321), module, SND_RESOURCE | SND_SYNC)) << module;
     // Accepted, as asynchronous requests are, and nothing plays.
     EXPECT_TRUE(PlaySoundA("QUORBELNOSUCHSOUND", module, SND_RESOURCE | SND_ASYNC)) << module;
-    Sleep(100);
-    EXPECT_FALSE(SoundPlaying()) << module;
+    EXPECT_TRUE(RequestEndsInSilence(200)) << module;
   }
 }
 

@@ -22,6 +22,7 @@ struct ReadCase {
   std::string file;
   std::vector<Glyph> expected;  // every other entry must be empty
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
 bool Empty(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 

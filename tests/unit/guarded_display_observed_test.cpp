@@ -2,8 +2,8 @@
 // objects, with the display released by another thread: a device context
 // handed out keeps the release waiting until it is given back, a guard handed
 // in as a blit's source reaches the platform as the surface behind it, and
-// after the release no call reaches a released object. The release is final
-// for the process: each test runs in a process of its own.
+// after the release no call reaches a released object. Each test puts the
+// display back as a process starts with it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,7 +39,6 @@ IDirectDrawSurface* NewSurface(IDirectDraw* directDraw, int width, int height) {
 class GuardedDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(display_access::Released()) << "run each test in a process of its own";
     observe::KeepZombies(true);
     observe::Start();
     ASSERT_EQ(DirectDrawCreate(nullptr, &g_directDraw, nullptr), DD_OK);
@@ -60,6 +59,10 @@ class GuardedDisplay : public ::testing::Test {
   void TearDown() override {
     if (releaser_.joinable()) releaser_.join();
     observe::Stop();
+    ReleaseDisplay();  // what a test left open; nothing once released
+    g_backBuffer = nullptr;
+    display_access::Reset();
+    observe::KeepZombies(false);
   }
 
   std::thread releaser_;

@@ -112,6 +112,7 @@ struct LayoutCase {
   const char* text;
   std::vector<std::string> positions;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
 
 class PrintTextLayout : public PrintTextTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -166,6 +167,7 @@ struct TypewriterCase {
   int delayMs;
   std::vector<std::string> requests;
 };
+void PrintTo(const TypewriterCase& c, std::ostream* os) { *os << c.what; }
 
 class Typewriter : public PrintTextTest, public ::testing::WithParamInterface<TypewriterCase> {};
 

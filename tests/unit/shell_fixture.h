@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -25,9 +26,7 @@ namespace observe = standin::observe;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The release is final for the process: each test needs a process of
-    // its own, which is how ctest runs them.
-    ASSERT_FALSE(display_access::Released()) << "run each test in a process of its own";
+    std::memcpy(savedText_, g_displayText, sizeof savedText_);
     for (const char* asset : {"BaseFont.bmp", "BaseFont.txt", "TWSND.wav", "TWENTERSND.wav"})
       std::filesystem::copy_file(std::filesystem::path(QUORBEL_ASSETS_DIR) / asset, asset);
     observe::SetDesktopMode(1024, 768, 32);
@@ -51,11 +50,32 @@ class ShellTest : public ::testing::Test {
     observe::Start();
   }
 
+  // Puts back what the program's start changed, so that the next test
+  // starts as a process does: no display, access to it granted, no main
+  // window or its class, the default text, and the observation off.
   void TearDown() override {
     observe::SetEventHook(nullptr);
-    if (thread_) WaitForSingleObject(thread_, 10000);
+    if (thread_) {
+      WaitForSingleObject(thread_, 10000);
+      CloseHandle(thread_);
+    }
     observe::Stop();
+    // The window's end stops the use of the display and asks to quit.
+    if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
+    g_mainWindow = nullptr;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    UnregisterClassA("Quorbel", GetModuleHandleA(nullptr));
+    // A display left open (the window closed without Escape) is given up
+    // here; the program leaves it to the end of its process.
+    ReleaseDisplay();
+    g_backBuffer = nullptr;
+    display_access::Reset();
+    std::memcpy(g_displayText, savedText_, sizeof savedText_);
+    observe::KeepZombies(false);
     observe::UseVirtualClock(false);
+    observe::SetDesktopMode(0, 0, 0);
   }
 
   void StartDisplayThread() {
@@ -116,6 +136,7 @@ class ShellTest : public ::testing::Test {
   HANDLE thread_ = nullptr;
   DWORD displayThreadId_ = 0;
   int quitCode_ = -1;
+  char savedText_[kDisplayTextSize];
 };
 
 }  // namespace testing_support

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "app/Shell.h"
 #include "app/resource.h"
+#include "param_name.h"
 
 namespace {
 
@@ -30,9 +30,12 @@ HWND WaitForDialog() {
 }
 
 // Runs the dialog on this thread while `drive` acts on it from another,
-// as a user would from outside; returns the buffer afterwards.
+// as a user would from outside; returns the buffer afterwards, and puts the
+// program's own text back.
 std::string RunDialog(const char* initial,
                       const std::function<void(HWND dialog, HWND edit)>& drive) {
+  char saved[kDisplayTextSize];
+  std::memcpy(saved, g_displayText, sizeof saved);
   std::strncpy(g_displayText, initial, kDisplayTextSize - 1);
   g_displayText[kDisplayTextSize - 1] = '\0';
   std::atomic<bool> found{false};
@@ -46,7 +49,9 @@ std::string RunDialog(const char* initial,
                   0);
   user.join();
   EXPECT_TRUE(found) << "the dialog did not show up";
-  return g_displayText;
+  std::string text = g_displayText;
+  std::memcpy(g_displayText, saved, sizeof saved);
+  return text;
 }
 
 void Type(HWND edit, const char* text) {
@@ -58,6 +63,7 @@ struct CloseCase {
   const char* what;
   std::function<void(HWND dialog)> close;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
 
 class ClosingTheDialog : public ::testing::TestWithParam<CloseCase> {};
 
@@ -82,12 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"a click of Cancel",
                   [](HWND d) { PostMessageA(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }},
         CloseCase{"the close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      return name;
-    });
+    testing_support::CaseName());
 
 TEST(TextDialog, OkWithoutEditingKeepsWhatTheBoxShowed) {
   // The box shows its text in capitals, and the buffer receives it so.

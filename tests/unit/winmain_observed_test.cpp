@@ -19,4 +19,5 @@ TEST(WinMain, WithoutItsWindowClassTheProgramEndsWithCodeOne) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(said.find("window class not registered"), std::string::npos) << said;
   EXPECT_EQ(g_mainWindow, nullptr) << "nothing further was made";
+  UnregisterClassA("Quorbel", GetModuleHandleA(nullptr));
 }

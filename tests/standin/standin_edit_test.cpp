@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../platform/user32/control_edit_model.h"
+#include "param_name.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ struct EditCase {
   const char* text;
   size_t selStart, selEnd;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class EditActions : public testing::TestWithParam<EditCase> {};
 
@@ -174,9 +176,11 @@ TEST(EditModel, WithoutUpperCaseTextStaysAsTyped) {
 }
 
 struct WrapCase {
+  const char* what;
   const char* text;
   std::vector<size_t> starts;  // where each visual line starts, 10 characters a line
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.what; }
 
 class Wrapping : public testing::TestWithParam<WrapCase> {};
 
@@ -188,17 +192,20 @@ TEST_P(Wrapping, BreaksLinesAtTheBoxWidth) {
   EXPECT_EQ(starts, GetParam().starts) << Visible(GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Model, Wrapping,
-                         testing::Values(WrapCase{"", {0}},                     // one empty line
-                                         WrapCase{"AAAA BBBB", {0}},            // fits
-                                         WrapCase{"AAAA BBBB CCCC", {0, 10}},   // at a blank
-                                         WrapCase{"AAAAA BBBBBB", {0, 6}},      // after the blank
-                                         WrapCase{"AAAAAAAAAAAAAAA", {0, 10}},  // a long word cut
-                                         WrapCase{"AAAAAAAAAA   B", {0, 13}},   // blanks hang
-                                         WrapCase{"AAAA  BBBBB  CC", {0, 6}},
-                                         WrapCase{"AB\r\n\r\nCD", {0, 4, 6}},
-                                         WrapCase{"ABC\r\n", {0, 5}},
-                                         WrapCase{"AAAAAAAAAAAAAAAAAAAAAAAAA", {0, 10, 20}}));
+INSTANTIATE_TEST_SUITE_P(
+    Model, Wrapping,
+    testing::Values(WrapCase{"no text is one empty line", "", {0}},
+                    WrapCase{"a text that fits", "AAAA BBBB", {0}},
+                    WrapCase{"at a blank", "AAAA BBBB CCCC", {0, 10}},
+                    WrapCase{"after the blank", "AAAAA BBBBBB", {0, 6}},
+                    WrapCase{"a long word cut", "AAAAAAAAAAAAAAA", {0, 10}},
+                    WrapCase{"blanks hang past the edge", "AAAAAAAAAA   B", {0, 13}},
+                    WrapCase{"after two blanks", "AAAA  BBBBB  CC", {0, 6}},
+                    WrapCase{"an empty line between two", "AB\r\n\r\nCD", {0, 4, 6}},
+                    WrapCase{"a line break at the end", "ABC\r\n", {0, 5}},
+                    WrapCase{"a long word over three lines", "AAAAAAAAAAAAAAAAAAAAAAAAA",
+                             {0, 10, 20}}),
+    testing_support::CaseName());
 
 TEST(EditModel, LinesTellHardBreaksFromWrapping) {
   EditModel m = DialogBox();
@@ -237,6 +244,7 @@ struct RefusalCase {
   Result result;
   const char* text;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 

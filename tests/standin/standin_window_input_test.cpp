@@ -123,6 +123,19 @@ HWND NewShownWindow(const char* caption) {
   return hwnd;
 }
 
+// Lets what is left of the pushed input go: keys let go after their window
+// closed reach the window that has the focus next, as on the desktop, which
+// would otherwise be the next test's.
+void DropLeftoverInput() {
+  MSG msg;
+  for (int i = 0; i < 10000; ++i) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
+    SDL_Delay(1);
+  }
+  ADD_FAILURE() << "SDL's queue was not emptied";
+}
+
 // The message loop of WinMain, until the quit message.
 void RunLoop() {
   MSG msg;
@@ -130,6 +143,7 @@ void RunLoop() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  DropLeftoverInput();
 }
 
 TEST(StandinWindowInput, KeysArriveAsVirtualKeysWithTheCharactersTheyType) {
@@ -248,6 +262,7 @@ INT_PTR RunDriven(Driven* driven) {
       DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(105), nullptr, DrivenDialog, 0);
   driver.join();
   g_driven = nullptr;
+  DropLeftoverInput();
   return result;
 }
 
