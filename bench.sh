@@ -3,11 +3,12 @@
 # its references from the same run, with the ratio and the goal; the native
 # build (Google Benchmark, SDL2 references) and the Windows build under Wine
 # (the same benchmark sources on bench/chrono_runner); then the latency, CPU
-# and memory of the native program on an X server (bench/latency.sh).
+# and memory of the native program on an X server (bench/latency.sh); last the
+# web build in headless Chromium (bench/web.mjs, bench/web-bench.mjs).
 # BENCH_MIN_TIME sets each benchmark's minimum time in seconds (0.5);
 # BENCH_REPETITIONS how many times each native one runs, interleaved at
 # random with the others, its median being its figure (5);
-# BENCH_SKIP="wine latency" leaves parts out; BENCH_BUILD names the build
+# BENCH_SKIP="wine latency web" leaves parts out; BENCH_BUILD names the build
 # folders' prefix (build/bench). Results go to build/bench-results.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -68,4 +69,37 @@ if [ ${#latency[@]} -gt 0 ]; then
   # Each glyph against its click, over the banner (docs/media/ keeps a copy).
   /usr/bin/python3 bench/tools/plot_sync.py "$out/latency.jsonl" "$out/glyph-click.png" &&
     echo "plot: $out/glyph-click.png" >&2
+fi
+
+# The web build in headless Chromium: the page's own figures, and PrintText and
+# the backdrop in the browser against the native figures of this same run.
+if [[ $skip != *" web "* ]]; then
+  echo "The web build in Chromium (about two minutes)..." >&2
+  [ -d tests/web/node_modules/playwright-core ] ||
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) >&2
+  cmake --preset web >/dev/null && cmake --build --preset web -j"$jobs" >/dev/null
+  web_bench=$native-web
+  cmake -S . -B "$web_bench" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/web.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DQUORBEL_WEB_SITE="$PWD/$web_bench/site" >/dev/null
+  cmake --build "$web_bench" -j"$jobs" --target quorbel_bench >/dev/null
+  {
+    echo
+    node bench/web.mjs build/web "$out/web.json" 5 2>/dev/null
+    node bench/web-bench.mjs "$web_bench/bench-site" "$out/web-bench.json" \
+      'BM_PrintText$|BM_ReloadBitmapSurface$' "$min_time" >/dev/null 2>&1
+    python3 - "$out/native.json" "$out/web-bench.json" <<'PY'
+import json, sys
+native = {b["name"].removesuffix("_median"): b["real_time"]
+          for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"].endswith("_median")}
+web = json.load(open(sys.argv[2]))
+goals = {"BM_PrintText": 2.0}
+for name in ("BM_PrintText", "BM_ReloadBitmapSurface"):
+    if name in native and name in web:
+        ratio = web[name] / native[name]
+        goal = f"  (goal <= {goals[name]:.1f}x)" if name in goals else ""
+        print(f"  {name:24} web {web[name]:9.1f} us, native {native[name]:9.1f} us: {ratio:4.2f}x{goal}")
+    else:
+        print(f"  {name:24} missing from a build's figures")
+PY
+  } | tee -a "$out/table.txt"
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test suite: the native tests, the Windows
-# tests under Wine on an X server of their own, the end-to-end scenarios and
-# the reliability checks. A suite that is missing counts as failed. Ends with
-# "N passed, M failed" (suites) and exits non-zero when anything fails.
+# tests under Wine on an X server of their own, the end-to-end scenarios, the
+# web build's scenarios in headless Chromium and the reliability checks. A
+# suite that is missing counts as failed. Ends with "N passed, M failed"
+# (suites) and exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test || exit 1
@@ -73,5 +74,6 @@ suite "windows tests under Wine" windows_tests
 wineserver -w
 
 script_suite "end-to-end scenarios" tests/e2e/run.sh
+script_suite "web build in headless Chromium" tests/web/run.sh
 script_suite "reliability: sanitizers, fuzzing, memcheck" scripts/reliability.sh
 finish

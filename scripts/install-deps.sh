@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, only what is missing.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|web|test
 set -euo pipefail
 
 need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
       binutils-mingw-w64-i686)
+# The web build: Debian's Emscripten, and for its tests Chromium driven by
+# playwright-core from npm.
+web=(emscripten binaryen nodejs python3)
+if [ "${1:-run}" = web ]; then
+  need+=("${web[@]}")
+fi
+if [ "${1:-run}" = test ]; then
+  need+=("${web[@]}" chromium)
+  # npm comes with some builds of Node.js (NodeSource's); Debian packages it apart.
+  command -v npm >/dev/null || need+=(npm)
+fi
 if [ "${1:-run}" = test ]; then
   need+=(libgtest-dev libgmock-dev googletest libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libgl1-mesa-dri:i386 libfreetype-dev fonts-courier-prime
          xvfb xauth xdotool openbox x11-apps x11-utils imagemagick sox python3 python3-numpy python3-pil xclip pulseaudio valgrind clang desktop-file-utils

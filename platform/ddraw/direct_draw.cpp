@@ -6,7 +6,7 @@
 #include "ddraw/observation.h"
 #include "ddraw/surface.h"
 #include "ddraw/surface_format.h"
-#include "sdl/display_backend.h"
+#include "user32/screen.h"
 
 namespace standin::ddraw {
 namespace {

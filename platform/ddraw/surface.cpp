@@ -1,6 +1,6 @@
 #include "ddraw/surface.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cstring>
 #include <functional>
@@ -13,7 +13,7 @@
 #include "ddraw/pixel_copy.h"
 #include "gdi32/default_palette.h"
 #include "gdi32/surface_dc.h"
-#include "sdl/display_backend.h"
+#include "user32/screen.h"
 
 namespace standin::ddraw {
 namespace {

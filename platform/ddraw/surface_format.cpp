@@ -1,11 +1,11 @@
 #include "ddraw/surface_format.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cstring>
 
 #include "gdi32/default_palette.h"
-#include "sdl/display_backend.h"
+#include "user32/screen.h"
 
 namespace standin::ddraw {
 namespace {

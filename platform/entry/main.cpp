@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "kernel32/resources.h"
+#include "user32/message_queue.h"
 
 int main(int argc, char** argv) {
   (void)argc;
+  standin::user32::TakeMainThread();
   char empty[] = "";
   char* commandLine = argc > 1 ? argv[1] : empty;
   int code = WinMain(standin::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);

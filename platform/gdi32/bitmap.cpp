@@ -1,11 +1,11 @@
-// CreateDIBSection, CreateCompatibleBitmap and the stand-in's own bitmaps.
+// CreateDIBSection and the stand-in's own bitmaps.
 #include <cstring>
 #include <new>
 
 #include "gdi32/bitmaps.h"
 #include "gdi32/default_palette.h"
 #include "gdi32/objects.h"
-#include "sdl/display_backend.h"
+#include "user32/screen.h"
 
 namespace standin::gdi {
 namespace {
@@ -137,22 +137,4 @@ extern "C" HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usa
   HBITMAP handle = Register(std::move(bitmap));
   if (handle && ppvBits) *ppvBits = pixels;
   return handle;
-}
-
-extern "C" HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
-  int bits;
-  {
-    std::lock_guard<std::mutex> lock(TableLock());
-    auto dc = FindAsLocked<DeviceContext>(hdc, ObjectKind::kDC);
-    if (!dc) return nullptr;
-    if (dc->onSurface) {
-      bits = dc->surfacePixels.format.bitsPerPixel;
-    } else {
-      auto selected = FindAsLocked<Bitmap>(dc->bitmap, ObjectKind::kBitmap);
-      bits = selected ? selected->format.bitsPerPixel : 1;
-    }
-  }
-  // A size of 0 gives the platform's 1 x 1 monochrome bitmap.
-  if (cx <= 0 || cy <= 0) return CreateDeviceBitmap(1, 1, 1);
-  return CreateDeviceBitmap(cx, cy, bits == 1 ? 1 : bits == 24 ? 32 : bits);
 }

@@ -135,7 +135,8 @@ extern "C" HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 extern "C" int WINAPI SetStretchBltMode(HDC hdc, int mode) {
-  if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  // HALFTONE is not among them: nothing of the program's scales that way.
+  if (mode < BLACKONWHITE || mode > COLORONCOLOR) return 0;
   std::lock_guard<std::mutex> lock(TableLock());
   auto dc = FindAsLocked<DeviceContext>(hdc, ObjectKind::kDC);
   if (!dc) return 0;

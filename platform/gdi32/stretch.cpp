@@ -1,4 +1,4 @@
-// StretchBlt and BitBlt.
+// StretchBlt, and the scaling of LoadImageA.
 //
 // The pixels are picked by hand rather than by SDL_SoftStretch/BlitScaled:
 // SDL samples at 16.16 fixed-point steps from half a step in, which picks a
@@ -17,6 +17,7 @@
 
 #include "gdi32/dc.h"
 #include "gdi32/pixel_converter.h"
+#include "gdi32/stretch.h"
 #include "gdi32/stretch_map.h"
 
 namespace standin::gdi {
@@ -265,9 +266,9 @@ void StretchCombined(const DrawTarget& dest, const DrawTarget& source, const Axi
   }
 }
 
-// HALFTONE: each destination pixel j samples the source at j * S / D,
-// interpolating linearly between neighbours, as Wine does (LoadImageA's
-// scaling uses it too).
+// LoadImageA's scaling (the platform's HALFTONE stretching, a mode the
+// program never sets): each destination pixel j samples the source at
+// j * S / D, interpolating linearly between neighbours, as Wine does.
 struct Sample {
   int i0 = -1, i1 = -1;
   double t = 0;
@@ -328,10 +329,10 @@ void StretchHalftone(const DrawTarget& dest, const DrawTarget& source, const Axi
 }  // namespace
 }  // namespace standin::gdi
 
-using namespace standin::gdi;
+namespace standin::gdi {
 
-extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest,
-                                  HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
+BOOL Stretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+             int ySrc, int wSrc, int hSrc, DWORD rop, bool halftone) {
   // Only copies: the program uses nothing else.
   if (rop != SRCCOPY) return FALSE;
   DrawTarget dest, source;
@@ -345,7 +346,7 @@ extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
   Axis ax = Normalise(xDest, wDest, xSrc, wSrc);
   Axis ay = Normalise(yDest, hDest, ySrc, hSrc);
   TargetLocks locks(dest.lock, source.lock);
-  if (dest.stretchMode == HALFTONE) {
+  if (halftone) {
     StretchHalftone(dest, source, ax, ay);
     return TRUE;
   }
@@ -365,7 +366,10 @@ extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
   return TRUE;
 }
 
-extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
-                              DWORD rop) {
-  return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}  // namespace standin::gdi
+
+extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest,
+                                  HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
+  return standin::gdi::Stretch(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc,
+                               rop, false);
 }

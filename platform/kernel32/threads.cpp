@@ -1,6 +1,6 @@
 #include "kernel32/threads.h"
 
-#include <SDL.h>
+#include <SDL_thread.h>
 
 #include <atomic>
 #include <chrono>

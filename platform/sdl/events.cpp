@@ -1,107 +1,148 @@
-// SDL's events as window messages: keys to the focus window, mouse buttons
-// to the window under the mouse, the close box as Close.
+// SDL's events as the backend's, and the UI thread's sleep: on the display
+// connection (X11) and the wake descriptor at once, so that a wake from any
+// thread or an event from the display ends it at once.
 #include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 #include "sdl/keymap.h"
-#include "sdl/native_windows.h"
-#include "sdl/text.h"
-#include "sdl/video.h"
-#include "user32/input.h"
-#include "user32/message_queue.h"
+#include "sdl/sdl_backend.h"
 
 namespace standin::sdl {
 namespace {
 
-// The platform's ANSI text of what a key typed, in the program's code page
-// (Windows-1252: a typed euro sign is 0x80).
-std::string AnsiOf(const char* utf8) { return text::Utf8ToAnsi(utf8); }
+// The longest the UI thread sleeps on its display connection without
+// looking at SDL: SDL's X11 driver settles some focus changes on a timer of
+// its own (200 ms), in its event pump.
+constexpr int kLongestIdleMs = 100;
+// A driver without a connection to sleep on is looked at this often.
+constexpr int kUnconnectedIdleMs = 10;
 
-HWND KeyboardWindow(Uint32 windowId) {
-  if (HWND hwnd = WindowOfNative(windowId)) return hwnd;
-  if (SDL_Window* focus = SDL_GetKeyboardFocus())
-    if (HWND hwnd = WindowOfNative(SDL_GetWindowID(focus))) return hwnd;
-  return ActiveNativeWindow();
-}
-
-void OnWindowEvent(const SDL_WindowEvent& e) {
-  HWND hwnd = WindowOfNative(e.windowID);
-  if (!hwnd) return;
+backend::Event WindowEvent(const SDL_WindowEvent& e, bool* known) {
+  backend::Event out;
+  out.window = e.windowID;
+  *known = true;
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      user32::CloseEvent(hwnd);
+      out.kind = backend::EventKind::kClose;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      user32::ExposeEvent(hwnd);
+      out.kind = backend::EventKind::kExposed;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (SDL_Window* native = SDL_GetWindowFromID(e.windowID)) NoteActiveNativeWindow(native);
-      user32::FocusGainedEvent(hwnd);
+      out.kind = backend::EventKind::kFocusGained;
       break;
     case SDL_WINDOWEVENT_MOVED:
-      user32::MovedEvent(hwnd, e.data1, e.data2);
+      out.kind = backend::EventKind::kMoved;
+      out.x = e.data1;
+      out.y = e.data2;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      user32::ResizedEvent(hwnd, e.data1, e.data2);
+      out.kind = backend::EventKind::kResized;
+      out.x = e.data1;
+      out.y = e.data2;
       break;
     default:
+      *known = false;
       break;
   }
+  return out;
 }
 
 }  // namespace
 
-void PumpEvents() {
-  if (!VideoStarted() || !user32::OnSdlThread()) return;
+void SdlBackend::WaitEvents(int timeoutMs) {
+  if (!Started()) return;
+  SDL_PumpEvents();
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    // What SDL has already read from the connection is taken first; then
+    // asleep until the connection has something, a wake, or the deadline.
+    int cap = connection_ >= 0 ? kLongestIdleMs : kUnconnectedIdleMs;
+    int waitMs = timeoutMs >= 0 ? std::min(timeoutMs, cap) : cap;
+    pollfd fds[2] = {{wakeFd_.load(), POLLIN, 0}, {connection_, POLLIN, 0}};
+    poll(fds, connection_ >= 0 ? 2 : 1, waitMs);
+  }
+  uint64_t count;
+  (void)!read(wakeFd_.load(), &count, sizeof count);
+}
+
+void SdlBackend::Wake() {
+  int fd = wakeFd_.load();
+  if (fd < 0) return;
+  uint64_t one = 1;
+  (void)!write(fd, &one, sizeof one);
+}
+
+void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
+  if (!Started()) return;
   SDL_PumpEvents();
   std::vector<SDL_Event> events;
   SDL_Event batch[64];
   int count;
   while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     events.insert(events.end(), batch, batch + count);
+  // Keys SDL gives no window go to the one with the keyboard.
+  auto keyboardWindow = [this](Uint32 windowId) -> backend::NativeWindow {
+    if (windowId && SDL_GetWindowFromID(windowId)) return windowId;
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) return SDL_GetWindowID(focus);
+    return active_.load();
+  };
   for (size_t i = 0; i < events.size(); ++i) {
     const SDL_Event& e = events[i];
+    backend::Event ev;
     switch (e.type) {
-      case SDL_WINDOWEVENT:
-        OnWindowEvent(e.window);
+      case SDL_WINDOWEVENT: {
+        bool known;
+        ev = WindowEvent(e.window, &known);
+        if (!known) continue;
+        if (ev.kind == backend::EventKind::kFocusGained) active_ = ev.window;
         break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        HWND hwnd = KeyboardWindow(e.key.windowID);
-        bool down = e.type == SDL_KEYDOWN;
-        std::string text;
+        ev.kind = backend::EventKind::kKey;
+        ev.window = keyboardWindow(e.key.windowID);
+        ev.down = e.type == SDL_KEYDOWN;
         // The text a key typed follows its press.
-        if (down && i + 1 < events.size() && events[i + 1].type == SDL_TEXTINPUT) {
-          text = AnsiOf(events[i + 1].text.text);
+        if (ev.down && i + 1 < events.size() && events[i + 1].type == SDL_TEXTINPUT) {
+          ev.text = events[i + 1].text.text;
           ++i;
         }
         VirtualKey key = VirtualKeyOf(e.key.keysym);
-        if (!key.vk && text.empty()) break;
-        if (!key.vk) key.vk = 0xE7;  // VK_PACKET: a character without a key of its own
-        bool alt = e.key.keysym.mod & KMOD_ALT;
-        user32::KeyEvent(hwnd, key.vk, down, e.key.repeat != 0, key.extended, alt, text);
+        if (!key.vk && ev.text.empty()) continue;
+        ev.vk = key.vk;
+        ev.extended = key.extended;
+        ev.repeat = e.key.repeat != 0;
+        ev.alt = e.key.keysym.mod & KMOD_ALT;
         break;
       }
-      case SDL_TEXTINPUT: {
-        // Text without a key press (an input method's, say).
-        HWND hwnd = KeyboardWindow(e.text.windowID);
-        if (hwnd) user32::KeyEvent(hwnd, 0xE7, true, false, false, false, AnsiOf(e.text.text));
+      case SDL_TEXTINPUT:
+        ev.kind = backend::EventKind::kText;
+        ev.window = keyboardWindow(e.text.windowID);
+        ev.text = e.text.text;
         break;
-      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          if (HWND hwnd = WindowOfNative(e.button.windowID))
-            user32::MouseButtonEvent(hwnd, e.button.x, e.button.y, e.type == SDL_MOUSEBUTTONDOWN);
+        if (e.button.button != SDL_BUTTON_LEFT) continue;
+        ev.kind = backend::EventKind::kMouseButton;
+        ev.window = e.button.windowID;
+        ev.down = e.type == SDL_MOUSEBUTTONDOWN;
+        ev.x = e.button.x;
+        ev.y = e.button.y;
         break;
       case SDL_MOUSEMOTION:
-        if (HWND hwnd = WindowOfNative(e.motion.windowID))
-          user32::MouseMoveEvent(hwnd, e.motion.x, e.motion.y);
+        ev.kind = backend::EventKind::kMouseMove;
+        ev.window = e.motion.windowID;
+        ev.x = e.motion.x;
+        ev.y = e.motion.y;
         break;
       default:
-        break;  // SDL_QUIT included: the program ends by its own window's Close
+        continue;  // SDL_QUIT included: the program ends by its own window's Close
     }
+    out->push_back(std::move(ev));
   }
 }
 

@@ -1,23 +1,23 @@
-// Faces are found by fontconfig and opened once per family and size with
-// SDL2_ttf. The platform's dialog faces ("MS Sans Serif" and its kin) are not
-// installed here; they are asked for as Arial, whose metric twin Liberation
-// Sans gives dialogs the size they have on the platform, and else as whatever
-// sans-serif face fontconfig has.
-#include "sdl/text.h"
-
+// Faces are found by fontconfig and opened with SDL2_ttf. The platform's
+// dialog faces ("MS Sans Serif" and its kin) are not installed here; they are
+// asked for as Arial, whose metric twin Liberation Sans gives dialogs the size
+// they have on the platform, and else as whatever sans-serif face fontconfig
+// has.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace standin::text {
+#include "sdl/sdl_backend.h"
+
+namespace standin::sdl {
 namespace {
 
 constexpr unsigned kScreenDpi = 96;
@@ -35,19 +35,6 @@ struct FontSetDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
-
-// Faces live until the process ends: controls and menus of every thread draw
-// with them, and the platform's stock fonts are never freed either.
-struct FaceCache {
-  std::mutex lock;
-  bool ttfReady = false;
-  std::map<std::pair<std::string, int>, TTF_Font*> faces;
-};
-
-FaceCache& Cache() {
-  static FaceCache* cache = new FaceCache;  // never destroyed: see above
-  return *cache;
-}
 
 TTF_Font* OpenMatch(FcPattern* match, int points) {
   FcChar8* file = nullptr;
@@ -90,121 +77,70 @@ TTF_Font* FindFace(const char* family, int points) {
   return nullptr;
 }
 
-// SDL_iconv_string (SDL 2.26) can leave its result without a terminating NUL
-// when the converted text fills its buffer, so the buffer here is our own. As
-// SDL_iconv_string does, a byte that cannot be converted is passed over, and
-// the text ends at its first NUL.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view text) {
-  SDL_iconv_t cd = SDL_iconv_open(to, from);
-  if (cd == reinterpret_cast<SDL_iconv_t>(-1)) return std::nullopt;
-  std::string out(text.size() * 2 + 4, '\0');
-  const char* in = text.data();
-  size_t inLeft = text.size();
-  size_t used = 0;
-  while (inLeft > 0) {
-    char* next = out.data() + used;
-    size_t outLeft = out.size() - used;
-    const size_t result = SDL_iconv(cd, &in, &inLeft, &next, &outLeft);
-    used = static_cast<size_t>(next - out.data());
-    if (result == SDL_ICONV_E2BIG) {
-      out.resize(out.size() * 2);
-    } else if (result == SDL_ICONV_EILSEQ) {
-      ++in;
-      --inLeft;
-    } else if (result == SDL_ICONV_EINVAL || result == SDL_ICONV_ERROR) {
-      break;
-    }
-  }
-  SDL_iconv_close(cd);
-  out.resize(used);
-  out.resize(std::strlen(out.c_str()));
-  return out;
+// SDL2_ttf keeps state of its own (FreeType's library, each face's glyph
+// cache) that must not be used from two threads at once.
+std::mutex& TtfLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed: faces live on
+  return *lock;
 }
+
+TTF_Font* Ttf(backend::Face* face) { return reinterpret_cast<TTF_Font*>(face); }
 
 }  // namespace
 
-TTF_Font* OpenFace(const char* family, int points) {
-  FaceCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
-  if (!cache.ttfReady) {
+backend::Face* SdlBackend::OpenFace(const std::string& family, int points) {
+  std::lock_guard<std::mutex> guard(TtfLock());
+  static bool ready = false;
+  if (!ready) {
     if (TTF_Init() != 0) return nullptr;
-    cache.ttfReady = true;
+    ready = true;
   }
-  auto key = std::make_pair(std::string(family ? family : ""), points);
-  auto found = cache.faces.find(key);
-  if (found != cache.faces.end()) return found->second;
-  TTF_Font* face = FindFace(family, points);
-  // A failure is remembered too: looking again would only fail again.
-  cache.faces.emplace(std::move(key), face);
-  return face;
+  return reinterpret_cast<backend::Face*>(FindFace(family.c_str(), points));
 }
 
-Metrics FaceMetrics(TTF_Font* face) {
-  if (!face) return Metrics{0, 0};
+backend::FaceMetrics SdlBackend::Metrics(backend::Face* face) {
+  if (!face) return {};
+  std::lock_guard<std::mutex> guard(TtfLock());
   // The platform's dialog base unit: the extent of the 52 letters, averaged
   // and rounded to the nearest pixel as (w / 26 + 1) / 2.
   int width = 0;
   int height = 0;
-  TTF_SizeUTF8(face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);
-  return Metrics{(width / 26 + 1) / 2, TTF_FontHeight(face)};
+  TTF_SizeUTF8(Ttf(face), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);
+  return backend::FaceMetrics{(width / 26 + 1) / 2, TTF_FontHeight(Ttf(face))};
 }
 
-TTF_Font* FaceFromHandle(const void* handle) {
-  if (!handle) return nullptr;
-  FaceCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
-  for (const auto& entry : cache.faces) {
-    if (entry.second && entry.second == handle) return entry.second;
-  }
-  return nullptr;
-}
-
-std::string AnsiToUtf8(std::string_view ansi) {
-  bool plain = true;
-  for (char c : ansi) plain = plain && static_cast<unsigned char>(c) < 0x80;
-  if (plain || ansi.empty()) return std::string(ansi);
-
-  if (std::optional<std::string> utf8 = Convert("UTF-8", "WINDOWS-1252", ansi)) return *utf8;
-  // Without a converter, read it as Latin-1, which Windows-1252 extends.
-  std::string utf8;
-  for (char c : ansi) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
-}
-
-std::string Utf8ToAnsi(std::string_view utf8) {
-  bool plain = true;
-  for (char c : utf8) plain = plain && static_cast<unsigned char>(c) < 0x80;
-  if (plain || utf8.empty()) return std::string(utf8);
-
-  if (std::optional<std::string> ansi = Convert("WINDOWS-1252//TRANSLIT", "UTF-8", utf8))
-    return *ansi;
-  // Without a converter: ASCII as it is, every other character a '?'.
-  std::string ansi;
-  for (char c : utf8) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      ansi += c;
-    } else if (byte >= 0xC0) {
-      ansi += '?';
-    }
-  }
-  return ansi;
-}
-
-int TextWidth(TTF_Font* face, std::string_view ansi) {
-  if (!face || ansi.empty()) return 0;
+int SdlBackend::TextWidth(backend::Face* face, const std::string& utf8) {
+  if (!face || utf8.empty()) return 0;
+  std::lock_guard<std::mutex> guard(TtfLock());
   int width = 0;
   int height = 0;
-  if (TTF_SizeUTF8(face, AnsiToUtf8(ansi).c_str(), &width, &height) != 0) return 0;
+  if (TTF_SizeUTF8(Ttf(face), utf8.c_str(), &width, &height) != 0) return 0;
   return width;
 }
 
-}  // namespace standin::text
+backend::Image SdlBackend::RenderText(backend::Face* face, const std::string& utf8, uint32_t rgb) {
+  backend::Image image;
+  if (!face || utf8.empty()) return image;
+  SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                static_cast<Uint8>(rgb), 255};
+  SDL_Surface* rendered;
+  {
+    std::lock_guard<std::mutex> guard(TtfLock());
+    rendered = TTF_RenderUTF8_Blended(Ttf(face), utf8.c_str(), ink);
+  }
+  if (!rendered) return image;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(rendered);
+  if (!argb) return image;
+  image.width = argb->w;
+  image.height = argb->h;
+  image.argb.resize(static_cast<size_t>(argb->w) * argb->h);
+  for (int y = 0; y < argb->h; ++y)
+    std::memcpy(image.argb.data() + static_cast<size_t>(y) * argb->w,
+                static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch,
+                static_cast<size_t>(argb->w) * 4);
+  SDL_FreeSurface(argb);
+  return image;
+}
+
+}  // namespace standin::sdl

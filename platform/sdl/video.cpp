@@ -1,29 +1,20 @@
-#include "sdl/video.h"
-
+// SDL2's video: one SDL window for each of the stand-in's native windows,
+// full screen, presenting pixels, and the clipboard.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #endif
+#include <sys/eventfd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "sdl/native_windows.h"
-#include "user32/message_queue.h"
+#include "sdl/sdl_backend.h"
 
 namespace standin::sdl {
 namespace {
-
-enum class Video { kUntried, kReady, kNone };
-std::atomic<Video> g_video{Video::kUntried};
-
-// Why SDL's video did not start.
-std::string g_failure;
-
-// The display connection's descriptor, learnt from the first window.
-int g_connection = -1;
 
 // What SDL tells of `native`'s window system; false unless it is X11.
 bool X11Info(SDL_Window* native, SDL_SysWMinfo* info) {
@@ -31,86 +22,24 @@ bool X11Info(SDL_Window* native, SDL_SysWMinfo* info) {
   return native && SDL_GetWindowWMInfo(native, info) && info->subsystem == SDL_SYSWM_X11;
 }
 
-void LearnConnection(SDL_Window* native) {
-  if (g_connection >= 0) return;
-  SDL_SysWMinfo info;
-  if (!X11Info(native, &info)) return;
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (info.info.x11.display) g_connection = ConnectionNumber(info.info.x11.display);
-#endif
-}
-
 bool IsHeadlessName(const char* name) {
   return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
 }
 
-}  // namespace
-
-bool VideoReady() {
-  Video state = g_video.load();
-  if (state != Video::kUntried) return state == Video::kReady;
-  if (!user32::OnSdlThread()) return false;
-  // Ctrl+C and kill end the program as they would any other.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Exclusive full screen stays when another window takes the keyboard.
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // A click that activates a window is also a click.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // Window surfaces in the video driver's own framebuffer (X11: shared
-  // memory images). Otherwise SDL's first window surface opens a hidden
-  // OpenGL window to choose, which on Mesa loads LLVM: 115 MB more resident
-  // and tens of milliseconds before the first window shows (bench/latency.sh).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!ready) g_failure = SDL_GetError();
-  g_video = ready ? Video::kReady : Video::kNone;
-  return ready;
+int BitsPerPixelOf(Uint32 format) {
+  // An X screen of depth 24 keeps its pixels in 32 bits: the platform says 32.
+  int bytes = SDL_BYTESPERPIXEL(format);
+  if (bytes >= 4) return 32;
+  if (bytes == 3) return 24;
+  if (bytes == 2) return 16;
+  return 8;
 }
 
-bool DisplayUsable(std::string* cause) {
-  if (!VideoReady()) {
-    *cause = g_failure.empty() ? "no video driver" : g_failure;
-    return false;
-  }
-  // SDL falls back on a headless driver when no display answers; one is
-  // used only when asked for by name.
-  if (!IsHeadlessName(SDL_GetCurrentVideoDriver()) ||
-      IsHeadlessName(std::getenv("SDL_VIDEODRIVER")))
-    return true;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display)
-    *cause = "DISPLAY is not set";
-  else
-    *cause = std::string("no X server answers at ") + display;
-  return false;
-}
-
-bool VideoStarted() { return g_video.load() == Video::kReady; }
-
-bool HeadlessDriver() {
-  if (VideoStarted()) return IsHeadlessName(SDL_GetCurrentVideoDriver());
-  if (g_video.load() == Video::kNone) return true;
-  return IsHeadlessName(std::getenv("SDL_VIDEODRIVER"));
-}
-
-SDL_Window* CreateNativeWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD style) {
-  if (!VideoReady()) return nullptr;
-  Uint32 flags = SDL_WINDOW_HIDDEN;
-  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-  int width = std::max<int>(rect.right - rect.left, 1);
-  int height = std::max<int>(rect.bottom - rect.top, 1);
-  SDL_Window* native = SDL_CreateWindow(title.c_str(), rect.left, rect.top, width, height, flags);
-  if (native) {
-    RememberNativeWindow(native, hwnd);
-    LearnConnection(native);
-  }
-  return native;
+SDL_Window* Native(backend::NativeWindow window) {
+  return window ? SDL_GetWindowFromID(window) : nullptr;
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-namespace {
-
 bool g_badWindow = false;
 int NoteBadWindow(Display*, XErrorEvent*) {
   g_badWindow = true;
@@ -131,15 +60,10 @@ Window SupportingWindow(Display* display, Window of, Atom check) {
   if (data) XFree(data);
   return found;
 }
-
-}  // namespace
 #endif
 
-bool OnX11(SDL_Window* native) {
-  SDL_SysWMinfo info;
-  return X11Info(native, &info);
-}
-
+// Whether a window manager that follows the EWMH serves the screen of
+// `native`: a full-screen request then places and sizes the window.
 bool WindowManagerRunning(SDL_Window* native) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
@@ -164,6 +88,10 @@ bool WindowManagerRunning(SDL_Window* native) {
 #endif
 }
 
+// Asks the window manager (EWMH) to make `native` cover the whole screen, or
+// to give it back its place; returns at once, the change coming as events.
+// False when the window is not on X11. SDL's own request waits for the
+// change in steps of 10 ms.
 bool RequestFullScreen(SDL_Window* native, bool on) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
@@ -188,19 +116,105 @@ bool RequestFullScreen(SDL_Window* native, bool on) {
 #endif
 }
 
-int EventConnection() { return VideoStarted() ? g_connection : -1; }
+}  // namespace
 
-bool EventsWaiting() {
-  SDL_PumpEvents();
-  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+SDL_Surface* SurfaceOver(const backend::PixelView& pixels) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<void*>(pixels.pixels), pixels.width,
+                                                  pixels.height, pixels.bitsPerPixel, pixels.pitch,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.redMask,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.greenMask,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.blueMask,
+                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.alphaMask);
+  if (!surface) return nullptr;
+  if (pixels.bitsPerPixel == 8 && surface->format->palette) {
+    SDL_Color colors[256];
+    for (int i = 0; i < 256; ++i) {
+      uint32_t c = pixels.palette ? pixels.palette[i] : 0;
+      colors[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                            static_cast<Uint8>(c), 255};
+    }
+    SDL_SetPaletteColors(surface->format->palette, colors, 0, 256);
+  }
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+  return surface;
 }
 
-void DestroyNativeWindow(SDL_Window* native) {
-  ForgetNativeWindow(native);
-  SDL_DestroyWindow(native);
+bool SdlBackend::Start() {
+  Video state = video_.load();
+  if (state != Video::kUntried) return state == Video::kReady;
+  // Ctrl+C and kill end the program as they would any other.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Exclusive full screen stays when another window takes the keyboard.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A click that activates a window is also a click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Window surfaces in the video driver's own framebuffer (X11: shared
+  // memory images). Otherwise SDL's first window surface opens a hidden
+  // OpenGL window to choose, which on Mesa loads LLVM: 115 MB more resident
+  // and tens of milliseconds before the first window shows (bench/latency.sh).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!ready) {
+    failure_ = SDL_GetError();
+    if (failure_.empty()) failure_ = "no video driver";
+  } else if (IsHeadlessName(SDL_GetCurrentVideoDriver()) &&
+             !IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) {
+    // SDL falls back on a driver with no screen when no display answers;
+    // one is used only when asked for by name.
+    const char* display = std::getenv("DISPLAY");
+    failure_ = !display || !*display ? "DISPLAY is not set"
+                                     : std::string("no X server answers at ") + display;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ready = false;
+  }
+  if (ready) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  video_ = ready ? Video::kReady : Video::kNone;
+  return ready;
 }
 
-void ShowNativeWindow(SDL_Window* native, bool show, bool activate) {
+bool SdlBackend::Started() const { return video_.load() == Video::kReady; }
+
+std::string SdlBackend::StartFailure() const {
+  return video_.load() == Video::kNone ? failure_ : std::string();
+}
+
+std::optional<backend::DisplayMode> SdlBackend::DesktopMode() {
+  // A driver with no screen behind it (SDL's "dummy" and "offscreen") has a
+  // made-up desktop that is not the one to report.
+  if (!Started() || IsHeadlessName(SDL_GetCurrentVideoDriver())) return std::nullopt;
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return std::nullopt;
+  return backend::DisplayMode{desktop.w, desktop.h, BitsPerPixelOf(desktop.format)};
+}
+
+backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) {
+  if (!Started()) return 0;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  SDL_Window* native = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, std::max(spec.width, 1),
+                                        std::max(spec.height, 1), flags);
+  if (!native) return 0;
+  if (connection_ < 0) {
+    SDL_SysWMinfo info;
+    if (X11Info(native, &info)) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+      if (info.info.x11.display) connection_ = ConnectionNumber(info.info.x11.display);
+#endif
+    }
+  }
+  return SDL_GetWindowID(native);
+}
+
+void SdlBackend::DestroyWindow(backend::NativeWindow window) {
+  backend::NativeWindow expected = window;
+  active_.compare_exchange_strong(expected, 0);
+  if (SDL_Window* native = Native(window)) SDL_DestroyWindow(native);
+}
+
+void SdlBackend::ShowWindow(backend::NativeWindow window, bool show, bool activate) {
+  SDL_Window* native = Native(window);
+  if (!native) return;
   if (!show) {
     SDL_HideWindow(native);
     return;
@@ -210,30 +224,144 @@ void ShowNativeWindow(SDL_Window* native, bool show, bool activate) {
     SDL_RaiseWindow(native);
     // Without a window manager nobody else gives the window the keyboard.
     SDL_SetWindowInputFocus(native);
-    NoteActiveNativeWindow(native);
+    active_ = window;
   }
 }
 
-void SetNativeTitle(SDL_Window* native, const std::string& title) {
-  SDL_SetWindowTitle(native, title.c_str());
+void SdlBackend::MoveWindow(backend::NativeWindow window, int x, int y, int width, int height) {
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  SDL_SetWindowPosition(native, x, y);
+  SDL_SetWindowSize(native, std::max(width, 1), std::max(height, 1));
 }
 
-void SetNativeIcon(SDL_Window* native, SDL_Surface* icon) { SDL_SetWindowIcon(native, icon); }
-
-void MoveNativeWindow(SDL_Window* native, const RECT& rect) {
-  SDL_SetWindowPosition(native, rect.left, rect.top);
-  SDL_SetWindowSize(native, std::max<int>(rect.right - rect.left, 1),
-                    std::max<int>(rect.bottom - rect.top, 1));
+void SdlBackend::SetTitle(backend::NativeWindow window, const std::string& utf8) {
+  if (SDL_Window* native = Native(window)) SDL_SetWindowTitle(native, utf8.c_str());
 }
 
-void PresentSurface(SDL_Window* native, SDL_Surface* picture) {
-  SDL_Surface* screen = SDL_GetWindowSurface(native);
-  if (!screen || !picture) return;
-  if (screen->w == picture->w && screen->h == picture->h)
-    SDL_BlitSurface(picture, nullptr, screen, nullptr);
-  else
-    SDL_BlitScaled(picture, nullptr, screen, nullptr);
-  SDL_UpdateWindowSurface(native);
+void SdlBackend::SetIcon(backend::NativeWindow window, const backend::PixelView& icon) {
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  if (SDL_Surface* surface = SurfaceOver(icon)) {
+    SDL_SetWindowIcon(native, surface);
+    SDL_FreeSurface(surface);
+  }
+}
+
+void SdlBackend::SetBorderless(backend::NativeWindow window, bool borderless) {
+  if (SDL_Window* native = Native(window))
+    SDL_SetWindowBordered(native, borderless ? SDL_FALSE : SDL_TRUE);
+}
+
+void SdlBackend::SetTopmost(backend::NativeWindow window, bool topmost) {
+  if (SDL_Window* native = Native(window))
+    SDL_SetWindowAlwaysOnTop(native, topmost ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::DisplayMode& mode) {
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  SDL_SetWindowBordered(native, SDL_FALSE);
+  // On X11 a window manager makes the window cover the screen above
+  // everything else when asked for full screen; the request is sent
+  // without waiting for it to be done (SDL's own waits in steps of 10 ms).
+  // Without one nobody would answer it: the window is placed and sized by
+  // hand, which is all it takes then. Elsewhere SDL does both.
+  SDL_SysWMinfo info;
+  bool x11 = X11Info(native, &info);
+  bool managed = x11 && WindowManagerRunning(native);
+  if (!managed) {
+    SDL_Rect bounds{0, 0, mode.width, mode.height};
+    SDL_GetDisplayBounds(0, &bounds);
+    SDL_SetWindowPosition(native, bounds.x, bounds.y);
+    SDL_SetWindowSize(native, mode.width, mode.height);
+  }
+  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
+  SDL_SetWindowAlwaysOnTop(native, SDL_TRUE);
+  if (managed)
+    RequestFullScreen(native, true);
+  else if (!x11)
+    SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_RaiseWindow(native);
+  SDL_SetWindowInputFocus(native);
+  active_ = window;
+}
+
+void SdlBackend::LeaveFullScreen(backend::NativeWindow window) {
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  RequestFullScreen(native, false);
+  SDL_SetWindowFullscreen(native, 0);
+  SDL_SetWindowAlwaysOnTop(native, SDL_FALSE);
+}
+
+bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
+  SDL_Window* native = Native(window);
+  return native && SDL_GetWindowSurface(native);
+}
+
+void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
+  SDL_Window* native = Native(window);
+  SDL_Surface* frame = native ? SDL_GetWindowSurface(native) : nullptr;
+  if (!frame || !pixels.pixels) return;
+  SDL_Surface* source = SurfaceOver(pixels);
+  if (!source) return;
+  if (source->w == frame->w && source->h == frame->h) {
+    SDL_BlitSurface(source, nullptr, frame, nullptr);
+  } else if (source->format->format == frame->format->format) {
+    SDL_BlitScaled(source, nullptr, frame, nullptr);
+  } else if (SDL_Surface* converted = SDL_ConvertSurface(source, frame->format, 0)) {
+    // SDL's scaled blit between formats leaves an 8-bit picture black.
+    SDL_BlitScaled(converted, nullptr, frame, nullptr);
+    SDL_FreeSurface(converted);
+  }
+  SDL_FreeSurface(source);
+}
+
+void SdlBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
+  SDL_Window* native = Native(window);
+  SDL_Surface* frame = native ? SDL_GetWindowSurface(native) : nullptr;
+  if (!frame) return;
+  SDL_FillRect(frame, nullptr,
+               SDL_MapRGB(frame->format, static_cast<Uint8>(rgb >> 16),
+                          static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb)));
+}
+
+void SdlBackend::Present(backend::NativeWindow window) {
+  if (SDL_Window* native = Native(window)) SDL_UpdateWindowSurface(native);
+}
+
+backend::Image SdlBackend::ReadFrame(backend::NativeWindow window) {
+  backend::Image image;
+  SDL_Window* native = Native(window);
+  SDL_Surface* frame = native ? SDL_GetWindowSurface(native) : nullptr;
+  if (!frame) return image;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_XRGB8888, 0);
+  if (!copy) return image;
+  image.width = copy->w;
+  image.height = copy->h;
+  image.argb.resize(static_cast<size_t>(copy->w) * copy->h);
+  for (int y = 0; y < copy->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
+                                                        y * copy->pitch);
+    for (int x = 0; x < copy->w; ++x)
+      image.argb[static_cast<size_t>(y) * copy->w + x] = row[x] | 0xFF000000u;
+  }
+  SDL_FreeSurface(copy);
+  return image;
+}
+
+bool SdlBackend::SetClipboardText(const std::string& utf8) {
+  return Started() && SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+std::optional<std::string> SdlBackend::ClipboardText() {
+  if (!Started() || !SDL_HasClipboardText()) return std::nullopt;
+  char* utf8 = SDL_GetClipboardText();
+  if (!utf8) return std::nullopt;
+  std::string text(utf8);
+  SDL_free(utf8);
+  return text;
 }
 
 }  // namespace standin::sdl

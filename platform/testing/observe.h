@@ -73,7 +73,7 @@ void KeepZombies(bool on);
 void SetDesktopMode(int width, int height, int bitsPerPixel);
 
 // What top-level window `window` shows: its pixels, 0x00RRGGBB row by row,
-// from its SDL window, or the picture composed for it where it has none.
+// from the backend's window, or the picture composed for it where it has none.
 // Taken on the window's own thread, so call it from the window's thread or
 // while that thread waits for messages. Empty when the window is gone.
 struct WindowPicture {

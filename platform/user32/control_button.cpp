@@ -1,6 +1,6 @@
 // The "Button" class, push buttons: pressed with the mouse or the space bar,
 // clicked on release, drawn raised in 3D like the platform's.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <memory>
 #include <string>
@@ -167,7 +167,7 @@ bool PaintButton(HWND hwnd, SDL_Surface* target, const SDL_Rect& bounds, bool fo
     draw::Edge(target, draw::Inset(face, 1), COLOR_3DLIGHT, COLOR_BTNSHADOW);
   }
 
-  TTF_Font* font = draw::FaceOf(s.font);
+  text::Face* font = draw::FaceOf(s.font);
   std::string caption = draw::WithoutMnemonics(s.text);
   int width = draw::Width(font, caption);
   int height = draw::LineHeight(font);

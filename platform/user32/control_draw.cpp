@@ -1,18 +1,16 @@
 #include "user32/control_draw.h"
 
-#include "sdl/text.h"
-
 namespace standin::user32::draw {
 
-TTF_Font* FaceOf(HFONT font) {
-  if (TTF_Font* face = text::FaceFromHandle(font)) return face;
+text::Face* FaceOf(HFONT font) {
+  if (text::Face* face = text::FaceFromHandle(font)) return face;
   return text::OpenFace("MS Sans Serif", 8);
 }
 
-int LineHeight(TTF_Font* face) { return face ? TTF_FontHeight(face) : 13; }
+int LineHeight(text::Face* face) { return face ? text::LineHeight(face) : 13; }
 
 // Without any face the layout still works, with a plausible fixed width.
-int Width(TTF_Font* face, std::string_view ansi) {
+int Width(text::Face* face, std::string_view ansi) {
   return face ? text::TextWidth(face, ansi) : static_cast<int>(ansi.size()) * 6;
 }
 
@@ -52,15 +50,9 @@ void FocusRect(SDL_Surface* target, const SDL_Rect& rect) {
   }
 }
 
-void Text(SDL_Surface* target, TTF_Font* face, std::string_view ansi, int x, int y,
+void Text(SDL_Surface* target, text::Face* face, std::string_view ansi, int x, int y,
           COLORREF color) {
-  if (!face || ansi.empty()) return;
-  SDL_Color fg{GetRValue(color), GetGValue(color), GetBValue(color), 255};
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, text::AnsiToUtf8(ansi).c_str(), fg);
-  if (!rendered) return;
-  SDL_Rect place{x, y, rendered->w, rendered->h};
-  SDL_BlitSurface(rendered, nullptr, target, &place);
-  SDL_FreeSurface(rendered);
+  text::DrawText(target, face, ansi, x, y, color);
 }
 
 std::string WithoutMnemonics(std::string_view text) {

@@ -1,22 +1,23 @@
 // Drawing for the standard controls: system colours, filled rectangles, the
-// 3D edges of buttons, focus rectangles and text, all through SDL2 and
-// SDL2_ttf onto the window manager's canvas.
+// 3D edges of buttons, focus rectangles and text, through SDL2's pixel
+// library and the backend's text onto the window manager's canvas.
 #pragma once
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <SDL_surface.h>
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 
+#include "user32/text.h"
+
 namespace standin::user32::draw {
 
 // The face of a window's font handle; the dialog face when there is none.
-TTF_Font* FaceOf(HFONT font);
+text::Face* FaceOf(HFONT font);
 // Pixels of a line of text in `face`, and the text's width.
-int LineHeight(TTF_Font* face);
-int Width(TTF_Font* face, std::string_view ansi);
+int LineHeight(text::Face* face);
+int Width(text::Face* face, std::string_view ansi);
 
 void Fill(SDL_Surface* target, const SDL_Rect& rect, COLORREF color);
 void FillSys(SDL_Surface* target, const SDL_Rect& rect, int sysColor);
@@ -27,7 +28,8 @@ void Edge(SDL_Surface* target, const SDL_Rect& rect, int topLeft, int bottomRigh
 void FocusRect(SDL_Surface* target, const SDL_Rect& rect);
 // ANSI text with its top-left corner at (x, y), clipped to the target's clip
 // rectangle.
-void Text(SDL_Surface* target, TTF_Font* face, std::string_view ansi, int x, int y, COLORREF color);
+void Text(SDL_Surface* target, text::Face* face, std::string_view ansi, int x, int y,
+          COLORREF color);
 
 // A control's text as shown: "&&" stands for "&", a lone "&" (which marks
 // the mnemonic) for nothing.

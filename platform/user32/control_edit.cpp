@@ -1,12 +1,12 @@
 // The "Edit" class: a window procedure over the edit box's text model, and
 // its painting.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "sdl/text.h"
 #include "user32/control_draw.h"
 #include "user32/control_edit_model.h"
 #include "user32/control_procs.h"
@@ -43,7 +43,7 @@ struct EditState {
 
   DWORD style;
   HFONT font = nullptr;
-  TTF_Font* face = nullptr;
+  text::Face* face = nullptr;
   int margin = 3;
   EditModel model;
   // The dialog manager has asked WM_GETDLGCODE about a key: the box is in a
@@ -104,16 +104,14 @@ void Copy(const EditState& s) {
   for (char c : s.model.SelectedText()) {
     if (c != '\r') lines += c;  // the desktop's line breaks are LF
   }
-  SDL_SetClipboardText(text::AnsiToUtf8(lines).c_str());
+  backend::TheBackend().SetClipboardText(text::AnsiToUtf8(lines));
 }
 
 Result Paste(EditState& s) {
-  if (ReadOnly(s) || !SDL_HasClipboardText()) return Result::kUnchanged;
-  char* utf8 = SDL_GetClipboardText();
+  if (ReadOnly(s)) return Result::kUnchanged;
+  std::optional<std::string> utf8 = backend::TheBackend().ClipboardText();
   if (!utf8) return Result::kUnchanged;
-  std::string ansi = text::Utf8ToAnsi(utf8);
-  SDL_free(utf8);
-  return s.model.Paste(ansi);
+  return s.model.Paste(text::Utf8ToAnsi(*utf8));
 }
 
 Result Cut(EditState& s) {

@@ -1,6 +1,6 @@
 // The "Static" class, text: word-wrapped into the client area, left-aligned
 // (or centred or right-aligned), on the dialog's face colour.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <memory>
 #include <string>
@@ -69,7 +69,7 @@ bool PaintStatic(HWND hwnd, SDL_Surface* target, const SDL_Rect& bounds, bool) {
   auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
   draw::FillSys(target, bounds, COLOR_3DFACE);
 
-  TTF_Font* face = draw::FaceOf(state->font);
+  text::Face* face = draw::FaceOf(state->font);
   std::string text = (style & SS_NOPREFIX) ? state->text : draw::WithoutMnemonics(state->text);
   auto measure = [face](std::string_view run) { return draw::Width(face, run); };
   // As the platform's DT_WORDBREAK: breaks at blanks and at line breaks; a

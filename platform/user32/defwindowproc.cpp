@@ -1,8 +1,9 @@
 // The default handling of window messages.
 #include <algorithm>
 
-#include "sdl/video.h"
+#include "backend/backend.h"
 #include "user32/painting.h"
+#include "user32/text.h"
 #include "user32/window_table.h"
 
 using namespace standin;
@@ -11,7 +12,7 @@ using namespace standin::user32;
 namespace {
 
 void SetText(HWND hwnd, LPCSTR text) {
-  SDL_Window* native = nullptr;
+  backend::NativeWindow native = 0;
   std::string title = text && !IS_INTRESOURCE(text) ? text : "";
   {
     Guard guard(Lock());
@@ -21,7 +22,7 @@ void SetText(HWND hwnd, LPCSTR text) {
     native = window->native;
     MarkDirtyLocked(hwnd);
   }
-  if (native) sdl::SetNativeTitle(native, title);
+  if (native) backend::TheBackend().SetTitle(native, text::AnsiToUtf8(title));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "user32/dialog.h"
 
 #include "kernel32/resources.h"
-#include "sdl/display_backend.h"
-#include "sdl/text.h"
 #include "user32/dialog_template.h"
 #include "user32/message_queue.h"
+#include "user32/screen.h"
+#include "user32/text.h"
 #include "user32/window_class.h"
 #include "user32/window_table.h"
 
@@ -26,9 +26,9 @@ Place ToPixels(const DialogState& state, int x, int y, int cx, int cy) {
 
 // The dialog's font, whose size gives the dialog units.
 void ChooseFont(const DialogTemplate& dialog, DialogState* state) {
-  TTF_Font* face = (dialog.style & DS_SETFONT)
-                       ? text::OpenFace(dialog.faceName.c_str(), dialog.pointSize)
-                       : text::OpenFace("MS Sans Serif", 8);
+  text::Face* face = (dialog.style & DS_SETFONT)
+                         ? text::OpenFace(dialog.faceName.c_str(), dialog.pointSize)
+                         : text::OpenFace("MS Sans Serif", 8);
   if (!face) return;
   text::Metrics metrics = text::FaceMetrics(face);
   if (metrics.averageCharWidth > 0) state->baseX = metrics.averageCharWidth;

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-struct _TTF_Font;
-
 namespace standin::user32 {
 
 struct DialogState {

@@ -1,6 +1,6 @@
 #include "user32/focus.h"
 
-#include "sdl/video.h"
+#include "backend/backend.h"
 #include "user32/dialog.h"
 #include "user32/message_queue.h"
 #include "user32/window_table.h"
@@ -21,7 +21,7 @@ bool IsWithinLocked(HWND hwnd, HWND ancestor) {
 void Activate(HWND top) {
   auto queue = CurrentQueue();
   HWND previous;
-  SDL_Window* native = nullptr;
+  backend::NativeWindow native = 0;
   {
     Guard guard(Lock());
     auto window = FindLocked(top);
@@ -33,7 +33,7 @@ void Activate(HWND top) {
   }
   if (previous && IsWindow(previous))
     CallProc(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-  if (native) sdl::ShowNativeWindow(native, true, true);
+  if (native) backend::TheBackend().ShowWindow(native, true, true);
   CallProc(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
 }
 
@@ -128,12 +128,6 @@ BOOL WINAPI ReleaseCapture(void) {
   Guard guard(Lock());
   queue->capture = nullptr;
   return TRUE;
-}
-
-HWND WINAPI GetCapture(void) {
-  auto queue = CurrentQueue();
-  Guard guard(Lock());
-  return queue->capture;
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 #include "user32/icons.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -184,8 +184,8 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-  // Only the platform's standard cursors: the module holds none, and the SDL
-  // window keeps the desktop's arrow.
+  // Only the platform's standard cursors: the module holds none, and the
+  // backend's window keeps the desktop's arrow.
   uintptr_t id = reinterpret_cast<uintptr_t>(lpCursorName);
   if (hInstance || !IS_INTRESOURCE(lpCursorName) || id < 32512 || id > 32651) {
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);

@@ -11,8 +11,8 @@
 // page holds fails (Wine then crashes; here the file is refused).
 #include <windows.h>
 
-#include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_surface.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +24,7 @@
 
 #include "gdi32/bitmaps.h"
 #include "gdi32/pixel_format.h"
+#include "gdi32/stretch.h"
 #include "kernel32/files.h"
 #include "kernel32/resources.h"
 
@@ -280,14 +281,14 @@ bool DecodeRle(std::vector<uint8_t>& bytes, BmpLayout layout, const standin::gdi
 }
 
 // Copies `from` (deleted afterwards) onto the whole of `to`, scaled as the
-// platform's LoadImageA scales: StretchBlt in HALFTONE mode (under Wine).
+// platform's LoadImageA scales: as StretchBlt in HALFTONE mode (under Wine).
 HBITMAP CopyScaled(HBITMAP from, int fromWidth, int fromHeight, HBITMAP to, int width, int height) {
   HDC source = CreateCompatibleDC(nullptr);
   HDC target = CreateCompatibleDC(nullptr);
   HGDIOBJ oldSource = SelectObject(source, from);
   HGDIOBJ oldTarget = SelectObject(target, to);
-  SetStretchBltMode(target, HALFTONE);
-  BOOL done = StretchBlt(target, 0, 0, width, height, source, 0, 0, fromWidth, fromHeight, SRCCOPY);
+  BOOL done = standin::gdi::Stretch(target, 0, 0, width, height, source, 0, 0, fromWidth,
+                                    fromHeight, SRCCOPY, true);
   SelectObject(source, oldSource);
   SelectObject(target, oldTarget);
   DeleteDC(source);

@@ -1,12 +1,12 @@
 #include "user32/input.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
-#include "sdl/display_backend.h"
 #include "user32/focus.h"
 #include "user32/message_queue.h"
 #include "user32/painting.h"
 #include "user32/window_table.h"
+#include "user32/screen.h"
 
 namespace standin::user32 {
 namespace {

@@ -2,7 +2,7 @@
 // top-level items' texts.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include "user32/menu.h"
 

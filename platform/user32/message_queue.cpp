@@ -1,55 +1,32 @@
 #include "user32/message_queue.h"
 
-#include <SDL.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <SDL_surface.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
-#include "sdl/display_backend.h"
-#include "sdl/video.h"
+#include "backend/backend.h"
 #include "user32/input.h"
+#include "user32/native_events.h"
 #include "user32/painting.h"
+#include "user32/screen.h"
 
 namespace standin::user32 {
 
-QueueWake::~QueueWake() {
-  if (fd_ >= 0) close(fd_);
-}
-
 void QueueWake::notify_all() {
   changed_.notify_all();
-  if (fd_ >= 0) {
-    uint64_t one = 1;
-    (void)!write(fd_, &one, sizeof one);
-  }
-}
-
-int QueueWake::Descriptor() {
-  if (fd_ < 0) fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  return fd_;
-}
-
-void QueueWake::Drain() {
-  uint64_t count;
-  if (fd_ >= 0) (void)!read(fd_, &count, sizeof count);
+  if (backend_) backend::TheBackend().Wake();
 }
 
 namespace {
 
-// The longest the SDL thread sleeps on its display connection without
-// looking at SDL: SDL's X11 driver settles some focus changes on a timer of
-// its own (200 ms), in its event pump.
-constexpr int kLongestIdleMs = 100;
+// Static initialisation runs on the process's main thread, unless the entry
+// names another (in the browser, main() runs in a worker).
+std::thread::id g_mainThread = std::this_thread::get_id();
 
-// Static initialisation runs on the process's main thread.
-const std::thread::id g_mainThread = std::this_thread::get_id();
-
-std::weak_ptr<ThreadQueue>& SdlQueueLocked() {
+std::weak_ptr<ThreadQueue>& UiQueueLocked() {
   static auto* queue = new std::weak_ptr<ThreadQueue>;
   return *queue;
 }
@@ -184,17 +161,26 @@ QueuedMessage MakeMessageLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 std::shared_ptr<ThreadQueue> CurrentQueue() {
   if (!t_holder.queue) {
     auto queue = std::make_shared<ThreadQueue>();
-    queue->sdlThread = OnSdlThread();
-    if (queue->sdlThread) {
+    queue->uiThread = OnUiThread();
+    if (queue->uiThread) {
       Guard guard(Lock());
-      SdlQueueLocked() = queue;
+      UiQueueLocked() = queue;
+      queue->wake.WakeBackendToo();
     }
     t_holder.queue = queue;
   }
   return t_holder.queue;
 }
 
-bool OnSdlThread() { return std::this_thread::get_id() == g_mainThread; }
+bool OnUiThread() { return std::this_thread::get_id() == g_mainThread; }
+
+void TakeMainThread() { g_mainThread = std::this_thread::get_id(); }
+
+bool BackendReady() {
+  backend::Backend& b = backend::TheBackend();
+  if (b.Started()) return true;
+  return OnUiThread() && b.Start();
+}
 
 bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto self = CurrentQueue();
@@ -238,8 +224,8 @@ void PostKey(HWND top, UINT vk, bool down, LPARAM lParam, bool altHeld, std::str
   Guard guard(Lock());
   auto window = FindLocked(top);
   // A key for a window that has gone still counts for the keyboard's state
-  // (the release of a key that closed it, say): it goes to the SDL thread.
-  std::shared_ptr<ThreadQueue> queue = window ? window->queue : SdlQueueLocked().lock();
+  // (the release of a key that closed it, say): it goes to the UI thread.
+  std::shared_ptr<ThreadQueue> queue = window ? window->queue : UiQueueLocked().lock();
   if (!queue) return;
   QueuedMessage queued = MakeMessageLocked(top, down ? WM_KEYDOWN : WM_KEYUP, vk, lParam);
   queued.hardware = true;
@@ -325,9 +311,9 @@ bool HasPendingSentWork() {
   return !queue->sent.empty();
 }
 
-void WakeSdlThread() {
+void WakeUiThread() {
   Guard guard(Lock());
-  if (auto queue = SdlQueueLocked().lock()) queue->wake.notify_all();
+  if (auto queue = UiQueueLocked().lock()) queue->wake.notify_all();
 }
 
 namespace {
@@ -335,8 +321,8 @@ namespace {
 enum class Taken { kNone, kMessage, kQuit };
 
 // Takes (or, without `remove`, copies) the next message: sent work first,
-// then posted messages and input, then WM_QUIT, then WM_PAINT. The SDL
-// thread takes SDL's events in first.
+// then posted messages and input, then WM_QUIT, then WM_PAINT. The UI
+// thread takes the backend's events in first.
 Taken TakeLocked(ThreadQueue& queue, Guard& guard, MSG* out, HWND filter, UINT first, UINT last,
                  bool remove) {
   for (;;) {
@@ -344,9 +330,9 @@ Taken TakeLocked(ThreadQueue& queue, Guard& guard, MSG* out, HWND filter, UINT f
       RunOneTaskLocked(queue, guard);
       continue;
     }
-    if (queue.sdlThread) {
+    if (queue.uiThread) {
       guard.unlock();
-      sdl::PumpEvents();
+      PumpBackendEvents();
       guard.lock();
       if (!queue.sent.empty()) continue;
     }
@@ -413,33 +399,22 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
   for (;;) {
     Taken taken = TakeLocked(*queue, guard, out, filter, first, last, true);
     if (taken != Taken::kNone) return taken == Taken::kMessage;
-    // Idle: show what changed, then sleep until something arrives. The SDL
-    // thread also wakes for its events and to present within one frame.
+    // Idle: show what changed, then sleep until something arrives. The UI
+    // thread also wakes for the backend's events and to present within one
+    // frame.
     guard.unlock();
     ComposeDirtyWindows(queue);
-    int presentInMs = queue->sdlThread ? display::PresentScreenIfDue() : -1;
+    int presentInMs = queue->uiThread ? display::PresentScreenIfDue() : -1;
     guard.lock();
     if (!queue->sent.empty() || !queue->posted.empty() || !queue->input.empty() ||
         queue->quitPosted)
       continue;
-    int connection = queue->sdlThread ? sdl::EventConnection() : -1;
-    int wakeFd = connection >= 0 ? queue->wake.Descriptor() : -1;
-    if (wakeFd >= 0) {
-      // Asleep until the display connection has something, another thread
-      // wakes the queue, or a present is due. What SDL has already read
-      // from the connection is taken first.
+    if (queue->uiThread && backend::TheBackend().Started()) {
+      // Asleep in the backend until it has events, another thread wakes the
+      // queue (which wakes the backend too), or a present is due.
       guard.unlock();
-      if (!sdl::EventsWaiting()) {
-        pollfd fds[2] = {{connection, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        int waitMs = presentInMs >= 0 ? std::min(presentInMs, kLongestIdleMs) : kLongestIdleMs;
-        poll(fds, 2, waitMs);
-      }
-      queue->wake.Drain();
+      backend::TheBackend().WaitEvents(presentInMs);
       guard.lock();
-    } else if (queue->sdlThread && sdl::VideoStarted()) {
-      // A driver without a connection to wait on is looked at every 10 ms.
-      int waitMs = presentInMs >= 0 ? std::min(presentInMs, 10) : 10;
-      queue->wake.wait_for(guard, std::chrono::milliseconds(waitMs));
     } else if (presentInMs >= 0) {
       queue->wake.wait_for(guard, std::chrono::milliseconds(presentInMs));
     } else {
@@ -457,7 +432,7 @@ bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) 
     // A thread that polls instead of waiting still shows what changed.
     guard.unlock();
     ComposeDirtyWindows(queue);
-    if (queue->sdlThread) display::PresentScreenIfDue();
+    if (queue->uiThread) display::PresentScreenIfDue();
   }
   return taken != Taken::kNone;
 }

@@ -46,13 +46,20 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last);
 // tells whether a message is there, taking it out with `remove`. Never waits.
 bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove);
 
-// Wakes the thread that runs SDL from its wait (for presenting).
-void WakeSdlThread();
+// Wakes the UI thread from its wait (for presenting).
+void WakeUiThread();
 
 // The window is going: fails the work queued for it.
 void FailTasksForLocked(HWND hwnd);
 
-// The thread that runs SDL's video and events: the process's main thread.
-bool OnSdlThread();
+// The thread that runs the backend's windows and events (the UI thread): the
+// process's main thread.
+bool OnUiThread();
+// The calling thread becomes the process's main thread: the entry calls it
+// before WinMain, before any other thread starts.
+void TakeMainThread();
+// Whether the backend runs, starting it when called on the UI thread; false
+// without a display, and off the UI thread before it was started.
+bool BackendReady();
 
 }  // namespace standin::user32

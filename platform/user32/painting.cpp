@@ -1,11 +1,12 @@
 #include "user32/painting.h"
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
-#include "sdl/video.h"
+#include "backend/backend.h"
 #include "user32/controls.h"
 #include "user32/menu.h"
 #include "user32/menu_bar.h"
+#include "user32/pixel_view.h"
 #include "user32/system_colors.h"
 
 namespace standin::user32 {
@@ -44,7 +45,7 @@ void CollectChildrenLocked(const Window& window, POINT origin, std::vector<Child
 void Compose(HWND hwnd) {
   auto queue = CurrentQueue();
   SDL_Surface* canvas;
-  SDL_Window* native;
+  backend::NativeWindow native;
   HMENU menuHandle;
   bool dialog, visible;
   std::vector<ChildPicture> children;
@@ -86,7 +87,14 @@ void Compose(HWND hwnd) {
     PaintControl(child.hwnd, canvas, child.client, child.hwnd == focus);
     SDL_SetClipRect(canvas, nullptr);
   }
-  if (native && visible) sdl::PresentSurface(native, canvas);
+  if (native && visible) {
+    backend::Backend& b = backend::TheBackend();
+    uint32_t palette[256];
+    if (b.PrepareFrame(native)) {
+      b.PutPixels(native, ViewOf(*canvas, palette, true));
+      b.Present(native);
+    }
+  }
 }
 
 }  // namespace

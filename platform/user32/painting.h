@@ -1,6 +1,6 @@
 // What a top-level window shows: its canvas, painted by the window's
 // procedures (the class background), with the menu bar and the child
-// controls composed onto it, then shown in its SDL window.
+// controls composed onto it, then shown in its backend window.
 #pragma once
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // manager paints its own parts with.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <windows.h>
 
 namespace standin::user32 {

@@ -1,17 +1,19 @@
 // Windows: creation, destruction, showing, and the calls that read them.
-#include <SDL.h>
+#include <SDL_surface.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "sdl/display_backend.h"
-#include "sdl/video.h"
+#include "backend/backend.h"
 #include "user32/focus.h"
 #include "user32/icons.h"
 #include "user32/menu.h"
 #include "user32/message_queue.h"
+#include "user32/pixel_view.h"
+#include "user32/screen.h"
+#include "user32/text.h"
 #include "user32/painting.h"
 #include "user32/window_class.h"
 #include "user32/window_table.h"
@@ -56,7 +58,7 @@ void FreeWindow(HWND hwnd) {
   for (HWND child : children) FreeWindow(child);
   CallProc(hwnd, WM_NCDESTROY, 0, 0);
   SDL_Surface* canvas = nullptr;
-  SDL_Window* native = nullptr;
+  backend::NativeWindow native = 0;
   {
     Guard guard(Lock());
     auto window = FindLocked(hwnd);
@@ -78,10 +80,10 @@ void FreeWindow(HWND hwnd) {
     canvas = window->canvas;
     native = window->native;
     window->canvas = nullptr;
-    window->native = nullptr;
+    window->native = 0;
   }
   display::WindowDestroyed(hwnd);
-  if (native) sdl::DestroyNativeWindow(native);
+  if (native) backend::TheBackend().DestroyWindow(native);
   if (canvas) SDL_FreeSurface(canvas);
 }
 
@@ -134,10 +136,11 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   bool topLevel = IsTopLevel(dwStyle);
   // As on the platform, a top-level window needs a display to live on; the
   // cause is told once, on standard error.
-  std::string noDisplay;
-  if (topLevel && OnSdlThread() && !sdl::DisplayUsable(&noDisplay)) {
+  if (topLevel && OnUiThread() && !BackendReady()) {
     static bool told = false;
-    if (!told) std::fprintf(stderr, "cannot open the display: %s\n", noDisplay.c_str());
+    if (!told)
+      std::fprintf(stderr, "cannot open the display: %s\n",
+                   backend::TheBackend().StartFailure().c_str());
     told = true;
     return nullptr;
   }
@@ -178,11 +181,23 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     }
     AddWindowLocked(window);
   }
-  if (topLevel && OnSdlThread() && sdl::VideoReady()) {
-    SDL_Window* native =
-        sdl::CreateNativeWindow(hwnd, lpWindowName ? lpWindowName : "", window->rect, dwStyle);
+  if (topLevel && OnUiThread()) {
+    backend::WindowSpec spec;
+    spec.title = text::AnsiToUtf8(lpWindowName ? lpWindowName : "");
+    spec.x = window->rect.left;
+    spec.y = window->rect.top;
+    spec.width = window->rect.right - window->rect.left;
+    spec.height = window->rect.bottom - window->rect.top;
+    spec.decorated = (dwStyle & WS_CAPTION) == WS_CAPTION;
+    spec.resizable = dwStyle & WS_THICKFRAME;
+    backend::NativeWindow native = backend::TheBackend().CreateWindow(spec);
     if (native) {
-      if (SDL_Surface* icon = IconSurface(windowClass->smallIcon)) sdl::SetNativeIcon(native, icon);
+      if (SDL_Surface* icon = IconSurface(windowClass->smallIcon)) {
+        uint32_t palette[256];
+        SDL_LockSurface(icon);
+        backend::TheBackend().SetIcon(native, ViewOf(*icon, palette, false));
+        SDL_UnlockSurface(icon);
+      }
       Guard guard(Lock());
       window->native = native;
     }
@@ -247,12 +262,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   }
   for (HWND other : owned) DestroyWindow(other);
   MarkDestroying(hWnd);
-  SDL_Window* native;
+  backend::NativeWindow native;
   {
     Guard guard(Lock());
     native = window->native;
   }
-  if (native) sdl::ShowNativeWindow(native, false, false);
+  if (native) backend::TheBackend().ShowWindow(native, false, false);
   ReleaseFocusFrom(hWnd);
   SendDestroy(hWnd);
   FreeWindow(hWnd);
@@ -276,7 +291,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
                   nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWDEFAULT ||
                   nCmdShow == SW_SHOWMINIMIZED;
   bool wasVisible, topLevel, sendSize;
-  SDL_Window* native;
+  backend::NativeWindow native;
   {
     Guard guard(Lock());
     wasVisible = window->style & WS_VISIBLE;
@@ -300,7 +315,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     }
     if (topLevel && native) {
       if (show) ComposeNow(hWnd);
-      sdl::ShowNativeWindow(native, show, show && activate);
+      backend::TheBackend().ShowWindow(native, show, show && activate);
     }
   }
   if (topLevel && show && activate) Activate(hWnd);
@@ -422,16 +437,6 @@ BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
   return TRUE;
 }
 
-BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-  Guard guard(Lock());
-  auto window = FindLocked(hWnd);
-  if (!window || !lpPoint) return FALSE;
-  POINT origin = ClientOriginLocked(*window);
-  lpPoint->x -= origin.x;
-  lpPoint->y -= origin.y;
-  return TRUE;
-}
-
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   auto window = Find(hWnd);
   if (!window) {
@@ -448,14 +453,6 @@ int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   window->text.copy(lpString, static_cast<size_t>(count));
   lpString[count] = '\0';
   return count;
-}
-
-BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
-  if (!Find(hWnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
 }
 
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {

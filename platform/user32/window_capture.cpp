@@ -1,6 +1,7 @@
 // The observation interface's look at a window's pixels.
-#include <SDL.h>
+#include <SDL_surface.h>
 
+#include "backend/backend.h"
 #include "testing/observe.h"
 #include "user32/message_queue.h"
 #include "user32/painting.h"
@@ -15,11 +16,23 @@ WindowPicture CaptureWindow(HWND window) {
       [&]() -> LRESULT {
         user32::ComposeDirtyWindows(user32::CurrentQueue());
         SDL_Surface* source = nullptr;
+        backend::NativeWindow native = 0;
         {
           user32::Guard guard(user32::Lock());
           auto found = user32::FindLocked(window);
           if (!found) return 0;
-          source = found->native ? SDL_GetWindowSurface(found->native) : found->canvas;
+          native = found->native;
+          source = found->canvas;
+        }
+        if (native) {
+          // What the screen shows of it.
+          backend::Image shown = backend::TheBackend().ReadFrame(native);
+          picture.width = shown.width;
+          picture.height = shown.height;
+          picture.pixels.resize(shown.argb.size());
+          for (size_t i = 0; i < shown.argb.size(); ++i)
+            picture.pixels[i] = shown.argb[i] & 0xFFFFFF;
+          return 0;
         }
         if (!source) return 0;
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_XRGB8888, 0);

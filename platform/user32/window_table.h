@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
+
 struct SDL_Surface;
-struct SDL_Window;
 
 namespace standin::user32 {
 
@@ -68,9 +69,10 @@ struct Window {
   bool destroying = false;
   bool sizeSent = false;  // WM_SIZE and WM_MOVE go out when first shown
 
-  // Top-level windows: what the window shows, and the SDL window showing it.
+  // Top-level windows: what the window shows, and the backend's window
+  // showing it.
   SDL_Surface* canvas = nullptr;
-  SDL_Window* native = nullptr;
+  backend::NativeWindow native = 0;
   bool canvasDirty = true;
   std::shared_ptr<DialogState> dialog;
 
@@ -103,14 +105,13 @@ struct SentTask {
 };
 
 // Wakes a thread that waits for its queue (always notified with Lock()
-// held). The SDL thread waits on its display connection at the same time, so
-// it can also be woken through a file descriptor.
+// held). The UI thread sleeps in the backend's wait instead, for the
+// backend's events at the same time, so its queue wakes the backend.
 class QueueWake {
  public:
   QueueWake() = default;
   QueueWake(const QueueWake&) = delete;
   QueueWake& operator=(const QueueWake&) = delete;
-  ~QueueWake();
 
   void notify_all();
   void wait(Guard& guard) { changed_.wait(guard); }
@@ -118,15 +119,12 @@ class QueueWake {
   void wait_for(Guard& guard, const std::chrono::duration<Rep, Period>& time) {
     changed_.wait_for(guard, time);
   }
-  // With Lock() held: a descriptor that is readable after each notify_all
-  // from now on (made on the first call); -1 if none could be made.
-  int Descriptor();
-  // Empties the descriptor, once its reader is awake.
-  void Drain();
+  // From now on each notify_all also wakes the backend's wait.
+  void WakeBackendToo() { backend_ = true; }
 
  private:
   std::condition_variable changed_;
-  int fd_ = -1;
+  bool backend_ = false;
 };
 
 struct ThreadQueue {
@@ -140,7 +138,7 @@ struct ThreadQueue {
   int quitCode = 0;
   bool alive = true;
   bool outOfLoop = false;  // took WM_QUIT and has not asked for messages since
-  bool sdlThread = false;  // the thread that runs SDL's video and events
+  bool uiThread = false;   // the thread that runs the backend's windows and events
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;

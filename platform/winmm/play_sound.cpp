@@ -65,6 +65,9 @@ extern "C" BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
     output.Stop();
     return Report(pszSound, hmod, fdwSound, TRUE);
   }
+
+  // The program never asks for SND_NOSTOP; it is kept as the one public way
+  // to tell whether a sound plays, which the conformance tests rely on.
   if ((fdwSound & SND_NOSTOP) && output.Playing()) return Report(pszSound, hmod, fdwSound, FALSE);
 
   std::shared_ptr<const WaveSound> sound = FindSound(pszSound, hmod, fdwSound, output.Format());
@@ -78,7 +81,7 @@ extern "C" BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
     return result;
   }
   if (async) {
-    output.Play(std::move(sound), (fdwSound & SND_LOOP) != 0);
+    output.Play(std::move(sound));
     return result;
   }
   if (internal::VirtualClockOn()) {
@@ -86,9 +89,8 @@ extern "C" BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
     internal::AdvanceClock(sound->lengthMs);
     return result;
   }
-  // A synchronous sound plays once, even when asked to loop.
   uint32_t lengthMs = sound->lengthMs;
-  uint64_t ticket = output.Play(std::move(sound), false);
+  uint64_t ticket = output.Play(std::move(sound));
   output.WaitUntilPlayed(ticket, lengthMs, start);
   return result;
 }

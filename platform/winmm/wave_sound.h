@@ -1,7 +1,8 @@
 // Wave sounds decoded by SDL2 and converted to the output's sample format.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_audio.h>
+#include <SDL_rwops.h>
 
 #include <cstddef>
 #include <cstdint>

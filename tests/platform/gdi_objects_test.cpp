@@ -224,7 +224,6 @@ TEST(GdiObjects, StretchModeIsKeptPerDC) {
   EXPECT_EQ(SetStretchBltMode(dc, 0), 0) << "not a mode";
   EXPECT_EQ(SetStretchBltMode(dc, 5), 0) << "not a mode";
   EXPECT_EQ(GetStretchBltMode(dc), COLORONCOLOR);
-  EXPECT_EQ(SetStretchBltMode(dc, HALFTONE), COLORONCOLOR);
   HDC other = CreateCompatibleDC(nullptr);
   EXPECT_EQ(GetStretchBltMode(other), BLACKONWHITE);
   DeleteDC(other);

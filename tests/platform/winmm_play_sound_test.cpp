@@ -163,15 +163,6 @@ TEST_F(PlaySoundTest, SynchronousSoundEndsEarlyWhenAnotherThreadStopsOrReplacesI
   }
 }
 
-TEST_F(PlaySoundTest, LoopingSoundPlaysUntilStopped) {
-  TestFile file("loop_tone.wav", winmm_test::ToneImage({1, 22050, 16, 50}));
-  ASSERT_TRUE(PlaySoundA(file.name(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
-  Sleep(400);
-  EXPECT_TRUE(SoundPlaying());
-  PlaySoundA(nullptr, nullptr, 0);
-  EXPECT_FALSE(SoundPlaying());
-}
-
 struct BadSound {
   const char* what;
   std::string contents;

@@ -30,6 +30,8 @@ bool ClosesWithin(std::chrono::milliseconds limit) {
 TEST(StandinAudioDeviceTest, ClosesAfterSilenceOnlyAndOpensAgainForTheNextSound) {
   AudioOutput& output = AudioOutput::Instance();
   winmm_test::TestFile tone("device_tone.wav", winmm_test::ToneImage({1, 44100, 16, 100}));
+  winmm_test::TestFile longTone("device_long_tone.wav",
+                                winmm_test::ToneImage({1, 44100, 16, 4000}));
 
   if (output.Openings() == 0) {
     // In a process of its own (as ctest runs each test): the first request
@@ -43,8 +45,8 @@ TEST(StandinAudioDeviceTest, ClosesAfterSilenceOnlyAndOpensAgainForTheNextSound)
     EXPECT_EQ(output.Openings(), 1);
   }
 
-  // A looping sound is never silence.
-  ASSERT_TRUE(PlaySoundA(tone.name(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
+  // A sound is not silence: the device stays open while it plays.
+  ASSERT_TRUE(PlaySoundA(longTone.name(), nullptr, SND_FILENAME | SND_ASYNC));
   ASSERT_TRUE(output.DeviceOpen()) << "SDL's dummy audio driver should open";
   const int openings = output.Openings();
   EXPECT_FALSE(ClosesWithin(std::chrono::milliseconds(2600)));

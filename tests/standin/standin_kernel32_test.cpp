@@ -169,7 +169,7 @@ TEST_F(ModuleResourceTest, NotFoundForOtherNamesTypesOrModules) {
   EXPECT_FALSE(standin::FindModuleResource(self, MAKEINTRESOURCEA(10), "NAMED\xC4"));
   EXPECT_FALSE(standin::FindModuleResource(self, MAKEINTRESOURCEA(10), "T?ST"));
   EXPECT_FALSE(
-      standin::FindModuleResource(GetModuleHandleA("kernel32.dll"), "WAVE", "QUORBELTICK"));
+      standin::FindModuleResource(reinterpret_cast<HMODULE>(0x7b000000), "WAVE", "QUORBELTICK"));
   EXPECT_FALSE(standin::FindModuleResource(nullptr, "WAVE", "QUORBELTICK"));
   EXPECT_FALSE(standin::FindModuleResource(self, nullptr, "QUORBELTICK"));
 }

@@ -1,5 +1,6 @@
 // The stand-in's text faces: found once and shared, measured as the
-// platform measures dialog base units, and ANSI text converted for SDL2_ttf.
+// platform measures dialog base units, and ANSI text converted for the
+// backend.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,34 +8,41 @@
 #include <thread>
 #include <vector>
 
-#include "../../platform/sdl/text.h"
+#include "../../platform/user32/text.h"
 
 namespace {
 
 namespace text = standin::text;
 
 TEST(StandinText, DialogFaceOpensOnceForEveryThread) {
-  std::vector<TTF_Font*> seen(8, nullptr);
+  std::vector<text::Face*> seen(8, nullptr);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < seen.size(); ++i) {
     threads.emplace_back([&seen, i] { seen[i] = text::OpenFace("MS Sans Serif", 8); });
   }
   for (std::thread& t : threads) t.join();
-  ASSERT_NE(seen[0], nullptr) << "no face for MS Sans Serif: " << TTF_GetError();
-  for (TTF_Font* face : seen) EXPECT_EQ(face, seen[0]);
+  ASSERT_NE(seen[0], nullptr) << "no face for MS Sans Serif";
+  for (text::Face* face : seen) EXPECT_EQ(face, seen[0]);
   EXPECT_NE(text::OpenFace("MS Sans Serif", 10), seen[0]);
 }
 
 TEST(StandinText, DialogFacesAreAskedForAsArial) {
-  TTF_Font* dialog = text::OpenFace("MS Sans Serif", 8);
-  TTF_Font* arial = text::OpenFace("Arial", 8);
+  text::Face* dialog = text::OpenFace("MS Sans Serif", 8);
+  text::Face* arial = text::OpenFace("Arial", 8);
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(arial, nullptr);
-  EXPECT_STREQ(TTF_FontFaceFamilyName(dialog), TTF_FontFaceFamilyName(arial));
+  // The same face draws the same pixels.
+  auto& backend = standin::backend::TheBackend();
+  standin::backend::Image a = backend.RenderText(dialog, "Type any Text", 0);
+  standin::backend::Image b = backend.RenderText(arial, "Type any Text", 0);
+  ASSERT_GT(a.width, 0);
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_TRUE(a.argb == b.argb);
 }
 
 TEST(StandinText, FontHandlesAreFaces) {
-  TTF_Font* face = text::OpenFace("MS Sans Serif", 8);
+  text::Face* face = text::OpenFace("MS Sans Serif", 8);
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(text::FaceFromHandle(face), face);
   int notAFace = 0;
@@ -43,14 +51,14 @@ TEST(StandinText, FontHandlesAreFaces) {
 }
 
 TEST(StandinText, MetricsAreTheRoundedAverageOfTheLettersAndTheLineHeight) {
-  TTF_Font* face = text::OpenFace("MS Sans Serif", 8);
+  text::Face* face = text::OpenFace("MS Sans Serif", 8);
   ASSERT_NE(face, nullptr);
   text::Metrics metrics = text::FaceMetrics(face);
   int letters = text::TextWidth(face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   // Rounded to the nearest pixel: 52 letters are within half a pixel each.
   EXPECT_LE(std::abs(metrics.averageCharWidth * 52 - letters), 26)
       << metrics.averageCharWidth << " for " << letters;
-  EXPECT_EQ(metrics.height, TTF_FontHeight(face));
+  EXPECT_EQ(metrics.height, standin::backend::TheBackend().RenderText(face, "Ag", 0).height);
   EXPECT_GT(metrics.averageCharWidth, 0);
   text::Metrics none = text::FaceMetrics(nullptr);
   EXPECT_EQ(none.averageCharWidth, 0);
@@ -58,7 +66,7 @@ TEST(StandinText, MetricsAreTheRoundedAverageOfTheLettersAndTheLineHeight) {
 }
 
 TEST(StandinText, WidthGrowsWithTheText) {
-  TTF_Font* face = text::OpenFace("MS Sans Serif", 8);
+  text::Face* face = text::OpenFace("MS Sans Serif", 8);
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(text::TextWidth(face, ""), 0);
   EXPECT_GT(text::TextWidth(face, "AB"), text::TextWidth(face, "A"));

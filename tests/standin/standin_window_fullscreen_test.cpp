@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "../../platform/sdl/display_backend.h"
+#include "../../platform/user32/screen.h"
 #include "../../platform/user32/sent_work.h"
 #include "observe.h"
 

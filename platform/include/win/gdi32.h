@@ -64,8 +64,12 @@ typedef struct tagPALETTEENTRY {
   BYTE peFlags;
 } PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
 
-#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
-#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+// Colours that name an entry of the selected palette, or ask for the
+// palette's nearest: the marks 1 and 2 in the top byte.
+constexpr COLORREF PALETTEINDEX(WORD index) { return 0x01000000u | index; }
+constexpr COLORREF PALETTERGB(BYTE red, BYTE green, BYTE blue) {
+  return 0x02000000u | RGB(red, green, blue);
+}
 
 #define BI_RGB 0L
 #define BI_RLE8 1L
@@ -84,7 +88,6 @@ typedef struct tagPALETTEENTRY {
 #define BLACKONWHITE 1
 #define WHITEONBLACK 2
 #define COLORONCOLOR 3
-#define HALFTONE 4
 #define STRETCH_ANDSCANS BLACKONWHITE
 #define STRETCH_DELETESCANS COLORONCOLOR
 
@@ -124,10 +127,8 @@ DWORD WINAPI GetObjectType(HGDIOBJ h);
 HGDIOBJ WINAPI GetStockObject(int i);
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                                 HANDLE hSection, DWORD offset);
-HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                        int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
-BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 int WINAPI SetStretchBltMode(HDC hdc, int mode);
 int WINAPI GetStretchBltMode(HDC hdc);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);

@@ -67,23 +67,19 @@ typedef void* HANDLE;
 typedef HANDLE* LPHANDLE;
 typedef void* HGDIOBJ;
 
-#define DECLARE_HANDLE(name) \
-  struct name##__ {          \
-    int unused;              \
-  };                         \
-  typedef struct name##__* name
-
-DECLARE_HANDLE(HWND);
-DECLARE_HANDLE(HINSTANCE);
-DECLARE_HANDLE(HDC);
-DECLARE_HANDLE(HBITMAP);
-DECLARE_HANDLE(HBRUSH);
-DECLARE_HANDLE(HPEN);
-DECLARE_HANDLE(HFONT);
-DECLARE_HANDLE(HICON);
-DECLARE_HANDLE(HMENU);
-DECLARE_HANDLE(HPALETTE);
-DECLARE_HANDLE(HRSRC);
+// Each kind of handle points to a type of its own, never defined, so that
+// handles of different kinds do not mix.
+typedef struct WindowHandle* HWND;
+typedef struct InstanceHandle* HINSTANCE;
+typedef struct DeviceContextHandle* HDC;
+typedef struct BitmapHandle* HBITMAP;
+typedef struct BrushHandle* HBRUSH;
+typedef struct PenHandle* HPEN;
+typedef struct FontHandle* HFONT;
+typedef struct IconHandle* HICON;
+typedef struct MenuHandle* HMENU;
+typedef struct PaletteHandle* HPALETTE;
+typedef struct ResourceHandle* HRSRC;
 typedef HINSTANCE HMODULE;
 typedef HICON HCURSOR;
 
@@ -131,20 +127,37 @@ struct IUnknown {
 };
 typedef IUnknown* LPUNKNOWN;
 
-#define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a) & 0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b) & 0xff))) << 8))
-#define MAKELONG(a, b) ((LONG)(((WORD)((DWORD_PTR)(a) & 0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(b) & 0xffff))) << 16))
-#define LOWORD(l) ((WORD)((DWORD_PTR)(l) & 0xffff))
-#define HIWORD(l) ((WORD)(((DWORD_PTR)(l) >> 16) & 0xffff))
-#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w) & 0xff))
-#define HIBYTE(w) ((BYTE)(((DWORD_PTR)(w) >> 8) & 0xff))
-#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
-#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+// Packing and unpacking of the platform's 16-bit halves and bytes: the low
+// part is the first argument, the high part the second.
+constexpr WORD MAKEWORD(DWORD_PTR low, DWORD_PTR high) {
+  return static_cast<WORD>((high & 0xFFu) << 8 | (low & 0xFFu));
+}
+constexpr LONG MAKELONG(DWORD_PTR low, DWORD_PTR high) {
+  return static_cast<LONG>(static_cast<DWORD>((high & 0xFFFFu) << 16 | (low & 0xFFFFu)));
+}
+constexpr WORD LOWORD(DWORD_PTR value) { return static_cast<WORD>(value % 0x10000u); }
+constexpr WORD HIWORD(DWORD_PTR value) { return static_cast<WORD>(value / 0x10000u % 0x10000u); }
+constexpr BYTE LOBYTE(DWORD_PTR value) { return static_cast<BYTE>(value % 0x100u); }
+constexpr BYTE HIBYTE(DWORD_PTR value) { return static_cast<BYTE>(value / 0x100u % 0x100u); }
+constexpr WPARAM MAKEWPARAM(DWORD_PTR low, DWORD_PTR high) {
+  return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(low, high)));
+}
+constexpr LPARAM MAKELPARAM(DWORD_PTR low, DWORD_PTR high) {
+  return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(low, high)));
+}
 
-#define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+// A resource named by a number carries it in place of the name's address:
+// the numbers are 16 bits, and no name lives in the first 64 KiB.
+inline LPSTR MAKEINTRESOURCEA(DWORD_PTR id) { return reinterpret_cast<LPSTR>(id & 0xFFFFu); }
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
-#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+inline bool IS_INTRESOURCE(const void* name) {
+  return reinterpret_cast<ULONG_PTR>(name) <= 0xFFFFu;
+}
 
-#define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
+// A language: the primary language in the low 10 bits, the sublanguage above.
+constexpr WORD MAKELANGID(WORD primary, WORD sublanguage) {
+  return static_cast<WORD>(sublanguage * 0x400u + primary);
+}
 #define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09
 #define LANG_GERMAN 0x07
@@ -152,16 +165,22 @@ typedef IUnknown* LPUNKNOWN;
 #define SUBLANG_DEFAULT 0x01
 #define SUBLANG_GERMAN 0x01
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
-#define GetRValue(rgb) (LOBYTE(rgb))
-#define GetGValue(rgb) (LOBYTE(((WORD)(rgb)) >> 8))
-#define GetBValue(rgb) (LOBYTE((rgb) >> 16))
+// A colour: red in the lowest byte, then green, then blue.
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
+  return static_cast<COLORREF>(blue) << 16 | static_cast<COLORREF>(green) << 8 | red;
+}
+constexpr BYTE GetRValue(COLORREF color) { return static_cast<BYTE>(color & 0xFFu); }
+constexpr BYTE GetGValue(COLORREF color) { return static_cast<BYTE>(color >> 8 & 0xFFu); }
+constexpr BYTE GetBValue(COLORREF color) { return static_cast<BYTE>(color >> 16 & 0xFFu); }
 #define CLR_INVALID 0xFFFFFFFF
 
-#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
-#define MAKE_HRESULT(sev, fac, code) \
-  ((HRESULT)(((unsigned long)(sev) << 31) | ((unsigned long)(fac) << 16) | ((unsigned long)(code))))
+// A result's top bit tells failure; the facility and the code follow.
+constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+constexpr bool FAILED(HRESULT result) { return result < 0; }
+constexpr HRESULT MAKE_HRESULT(DWORD failure, DWORD facility, DWORD code) {
+  return static_cast<HRESULT>((failure ? 0x80000000u : 0u) | (facility & 0x7FFFu) << 16 |
+                              (code & 0xFFFFu));
+}
 #define S_OK ((HRESULT)0)
 #define S_FALSE ((HRESULT)1)
 #define E_NOTIMPL ((HRESULT)0x80004001L)

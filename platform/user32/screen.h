@@ -1,5 +1,6 @@
 // What DirectDraw needs of the screen: the desktop's mode, exclusive full
-// screen for a window, and presenting the front buffer.
+// screen for a window, and presenting the front buffer, through the
+// backend.
 #pragma once
 
 #include <windows.h>
@@ -39,8 +40,8 @@ void SetScreenSurface(SDL_Surface* front, std::mutex* lock);
 void MarkScreenDirty();
 
 // For the window manager: presents the screen when it has changed; returns
-// in how many milliseconds to try again, or -1 when nothing is pending. SDL's
-// thread only.
+// in how many milliseconds to try again, or -1 when nothing is pending. The
+// UI thread only.
 int PresentScreenIfDue();
 // The screen's pixels need showing again.
 void ScreenExposed();

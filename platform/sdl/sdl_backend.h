@@ -1,0 +1,75 @@
+// The backend on SDL2 for a desktop: SDL's video and events, Xlib beside
+// SDL's X11 driver for what SDL does not give (sleeping on the display
+// connection, full screen without waiting), SDL2_ttf with fontconfig for
+// text, SDL's audio device.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "backend/backend.h"
+
+namespace standin::sdl {
+
+class SdlBackend final : public backend::Backend {
+ public:
+  bool Start() override;
+  bool Started() const override;
+  std::string StartFailure() const override;
+  std::optional<backend::DisplayMode> DesktopMode() override;
+
+  backend::NativeWindow CreateWindow(const backend::WindowSpec& spec) override;
+  void DestroyWindow(backend::NativeWindow window) override;
+  void ShowWindow(backend::NativeWindow window, bool show, bool activate) override;
+  void MoveWindow(backend::NativeWindow window, int x, int y, int width, int height) override;
+  void SetTitle(backend::NativeWindow window, const std::string& utf8) override;
+  void SetIcon(backend::NativeWindow window, const backend::PixelView& icon) override;
+  void SetBorderless(backend::NativeWindow window, bool borderless) override;
+  void SetTopmost(backend::NativeWindow window, bool topmost) override;
+  void EnterFullScreen(backend::NativeWindow window, const backend::DisplayMode& mode) override;
+  void LeaveFullScreen(backend::NativeWindow window) override;
+
+  bool PrepareFrame(backend::NativeWindow window) override;
+  void PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) override;
+  void FillFrame(backend::NativeWindow window, uint32_t rgb) override;
+  void Present(backend::NativeWindow window) override;
+  backend::Image ReadFrame(backend::NativeWindow window) override;
+
+  void WaitEvents(int timeoutMs) override;
+  void Wake() override;
+  void TakeEvents(std::vector<backend::Event>* out) override;
+
+  backend::Face* OpenFace(const std::string& family, int points) override;
+  backend::FaceMetrics Metrics(backend::Face* face) override;
+  int TextWidth(backend::Face* face, const std::string& utf8) override;
+  backend::Image RenderText(backend::Face* face, const std::string& utf8, uint32_t rgb) override;
+
+  bool SetClipboardText(const std::string& utf8) override;
+  std::optional<std::string> ClipboardText() override;
+
+  std::unique_ptr<backend::AudioStream> OpenAudio(const backend::AudioFormat& want,
+                                                  bool exact) override;
+
+ private:
+  enum class Video { kUntried, kReady, kNone };
+  std::atomic<Video> video_{Video::kUntried};
+  std::string failure_;  // why Start failed; written before video_ says so
+  // The display connection's descriptor (X11), learnt from the first window;
+  // -1 without one.
+  int connection_ = -1;
+  // Readable after each Wake, until the wait that it ended drains it; made
+  // by Start while other threads may already wake.
+  std::atomic<int> wakeFd_{-1};
+  // The window that last took the keyboard, for key events SDL gives no
+  // window.
+  std::atomic<backend::NativeWindow> active_{0};
+};
+
+// An SDL surface over pixels the caller owns (no copy); null when the layout
+// is one SDL has no format for. Free it with SDL_FreeSurface.
+SDL_Surface* SurfaceOver(const backend::PixelView& pixels);
+
+}  // namespace standin::sdl

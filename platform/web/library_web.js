@@ -1,0 +1,201 @@
+// The browser's side of the web backend. Functions marked __proxy run on the
+// browser's main thread ('sync': the calling worker waits; 'async': it does
+// not); the text functions run in the calling thread, each thread with an
+// OffscreenCanvas of its own.
+mergeInto(LibraryManager.library, {
+  $webScreen: {canvas: null, context: null, image: null, running: false, paste: null},
+
+  standin_web_screen_size__proxy: 'sync',
+  standin_web_screen_size: function(size) {
+    var canvas = Module['canvas'];
+    HEAP32[size >> 2] = canvas ? canvas.width : 0;
+    HEAP32[(size >> 2) + 1] = canvas ? canvas.height : 0;
+  },
+
+  standin_web_start__proxy: 'sync',
+  standin_web_start__deps: ['$webScreen', '$JSEvents', 'emscripten_get_now', 'standin_web_take_frame', 'standin_web_paste', 'malloc', 'free'],
+  standin_web_start: function(out) {
+    var canvas = Module['canvas'];
+    if (!canvas) return 0;
+    webScreen.canvas = canvas;
+    webScreen.context = canvas.getContext('2d', {alpha: false});
+    if (!webScreen.context) return 0;
+    HEAP32[out >> 2] = canvas.width;
+    HEAP32[(out >> 2) + 1] = canvas.height;
+    HEAP32[(out >> 2) + 2] = navigator.keyboard && navigator.keyboard.lock ? 1 : 0;
+    webScreen.running = true;
+    var size = _malloc(16);
+    // Presenting: each animation frame shows the newest screen composed by
+    // the program, if there is a new one. ImageData refuses a view of
+    // shared memory, hence the copy.
+    function frame() {
+      if (!webScreen.running || ABORT || runtimeExited) return;
+      var pixels = _standin_web_take_frame(size, size + 8);
+      if (pixels) {
+        var width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
+        if (!webScreen.image || webScreen.image.width != width || webScreen.image.height != height)
+          webScreen.image = new ImageData(width, height);
+        webScreen.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+        webScreen.context.putImageData(webScreen.image, 0, 0);
+        // For the measurements: when the stand-in asked for this picture,
+        // and now that the canvas holds it.
+        if (Module['onPresent']) Module['onPresent'](HEAPF64[(size + 8) >> 3], _emscripten_get_now());
+      }
+      requestAnimationFrame(frame);
+    }
+    requestAnimationFrame(frame);
+    webScreen.paste = function(e) {
+      if (!webScreen.running || ABORT || runtimeExited) return;
+      var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+      var utf8 = stringToNewUTF8(text);
+      _standin_web_paste(utf8);
+      _free(utf8);
+      e.preventDefault();
+    };
+    document.addEventListener('paste', webScreen.paste);
+    webScreen.noMenu = function(e) { e.preventDefault(); };
+    canvas.addEventListener('contextmenu', webScreen.noMenu);
+    addOnExit(function() {
+      // No thread of the program runs any more, and one may have died
+      // holding a lock: no event may call into it.
+      JSEvents.removeAllEventListeners();
+      webScreen.running = false;
+      document.removeEventListener('paste', webScreen.paste);
+      canvas.removeEventListener('contextmenu', webScreen.noMenu);
+    });
+    return 1;
+  },
+
+  standin_web_clipboard_write__proxy: 'sync',
+  standin_web_clipboard_write: function(utf8) {
+    if (ABORT || runtimeExited) return;
+    var text = UTF8ToString(utf8);
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(text).catch(function() {});
+  },
+
+  $webAudio: {sources: {}},
+  standin_web_audio_play__proxy: 'async',
+  standin_web_audio_play__deps: ['$webAudio', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended', 'free'],
+  standin_web_audio_play: function(stream, ticket, samples, frames, channels, rate, asked) {
+    // Asked for just before the program ended: its memory is not ours to use
+    // any more (a thread may have died holding the allocator's lock).
+    if (ABORT || runtimeExited) return;
+    var context = Module['audioContext'];
+    if (!context) {
+      try { context = Module['audioContext'] = new AudioContext(); } catch (e) { context = null; }
+    }
+    var seconds = frames / rate;
+    var ended = false;
+    function end() {
+      if (ended) return;
+      ended = true;
+      if (webAudio.sources[stream] && webAudio.sources[stream].ticket == ticket) delete webAudio.sources[stream];
+      // After the end no thread of the program runs: one may have died
+      // holding a lock that this call would wait for.
+      if (!ABORT && !runtimeExited) _standin_web_audio_ended(stream, ticket);
+    }
+    var previous = webAudio.sources[stream];
+    if (previous) {
+      previous.ended = true;
+      try { previous.node.stop(); } catch (e) {}
+      previous.node.disconnect();
+      clearTimeout(previous.timer);
+      delete webAudio.sources[stream];
+    }
+    if (!context) {
+      _free(samples);
+      setTimeout(end, seconds * 1000);
+      return;
+    }
+    var buffer = context.createBuffer(channels, frames, rate);
+    var first = samples >> 2;
+    for (var c = 0; c < channels; ++c)
+      buffer.copyToChannel(HEAPF32.slice(first + c * frames, first + (c + 1) * frames), c);
+    _free(samples);
+    var node = context.createBufferSource();
+    node.buffer = buffer;
+    node.connect(Module['audioOutput'] || context.destination);
+    var entry = {node: node, ticket: ticket};
+    webAudio.sources[stream] = entry;
+    node.onended = function() { if (!entry.ended) end(); };
+    // A context that is suspended (no gesture yet, or the tab hidden) plays
+    // nothing and never ends a sound: the sound then ends on the clock, so
+    // that a caller waiting for it is not held up for ever.
+    if (context.state != 'running') context.resume().catch(function() {});
+    entry.timer = setTimeout(function() { if (!entry.ended) end(); }, seconds * 1000 + 250);
+    node.start();
+    if (!webAudio.exitHooked) {
+      webAudio.exitHooked = true;
+      addOnExit(function() {
+        for (var id in webAudio.sources) {
+          var e = webAudio.sources[id];
+          e.ended = true;
+          clearTimeout(e.timer);
+          try { e.node.stop(); } catch (x) {}
+        }
+        webAudio.sources = {};
+      });
+    }
+    _standin_web_audio_started(stream, ticket);
+    // For the measurements: when the stand-in queued it, and now that the
+    // audio graph has it.
+    if (Module['onSound']) Module['onSound'](asked, _emscripten_get_now());
+  },
+
+  standin_web_audio_stop__proxy: 'async',
+  standin_web_audio_stop__deps: ['$webAudio'],
+  standin_web_audio_stop: function(stream) {
+    if (ABORT || runtimeExited) return;
+    var entry = webAudio.sources[stream];
+    if (!entry) return;
+    entry.ended = true;
+    clearTimeout(entry.timer);
+    try { entry.node.stop(); } catch (e) {}
+    entry.node.disconnect();
+    delete webAudio.sources[stream];
+  },
+
+  $webText: {context: null},
+  $webTextContext__deps: ['$webText'],
+  $webTextContext: function(font) {
+    if (!webText.context) {
+      var canvas = typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(64, 64)
+                                                         : document.createElement('canvas');
+      webText.context = canvas.getContext('2d');
+    }
+    webText.context.font = UTF8ToString(font);
+    return webText.context;
+  },
+
+  standin_web_text_measure__deps: ['$webTextContext'],
+  standin_web_text_measure: function(font, utf8, metrics) {
+    var context = webTextContext(font);
+    var m = context.measureText(UTF8ToString(utf8));
+    var ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+    if (ascent === undefined) {
+      var px = parseFloat(context.font);
+      ascent = px * 0.905;
+      descent = px * 0.212;
+    }
+    HEAPF64[metrics >> 3] = ascent;
+    HEAPF64[(metrics >> 3) + 1] = descent;
+    return m.width;
+  },
+
+  standin_web_text_render__deps: ['$webTextContext'],
+  standin_web_text_render: function(font, utf8, width, height, ascent, rgba) {
+    var context = webTextContext(font);
+    var canvas = context.canvas;
+    if (canvas.width < width || canvas.height < height) {
+      canvas.width = Math.max(canvas.width, width);
+      canvas.height = Math.max(canvas.height, height);
+      context = webTextContext(font);
+    }
+    context.clearRect(0, 0, width, height);
+    context.fillStyle = '#ffffff';
+    context.textBaseline = 'alphabetic';
+    context.fillText(UTF8ToString(utf8), 0, ascent);
+    HEAPU8.set(context.getImageData(0, 0, width, height).data, rgba);
+  },
+});

@@ -1,0 +1,207 @@
+// The page around the program: checks that the browser can run it, a start
+// screen (sound and full screen are given only after a gesture), the
+// program's files fetched into its working directory, and what the page says
+// when the program ends, cannot load or crashes.
+'use strict';
+(function () {
+  // The files the program reads from its working directory. One that the
+  // server does not have (404) is simply absent, as on a desktop.
+  const FILES = ['BaseFont.txt', 'BaseFont.bmp', 'TWSND.wav', 'TWENTERSND.wav'];
+  const byId = (id) => document.getElementById(id);
+  const stage = byId('stage'), canvas = byId('screen'), cover = byId('cover');
+  const message = byId('message'), button = byId('start');
+  const log = [];
+  let audio = null, output = null, running = false;
+  window.quorbelLog = log;
+
+  function setState(state, text, action) {
+    document.body.dataset.state = state;
+    document.body.classList.toggle('failed', state === 'failed' || state === 'crashed');
+    cover.hidden = state === 'running';
+    message.textContent = text;
+    button.hidden = !action;
+    if (action) button.textContent = action;
+  }
+
+  function refusal() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
+      return 'This browser cannot run WebAssembly, which the program needs.';
+    if (!window.crossOriginIsolated || typeof SharedArrayBuffer === 'undefined')
+      return 'This browser refuses the threads the program needs: WebAssembly threads ' +
+             'need a page served with "Cross-Origin-Opener-Policy: same-origin" and ' +
+             '"Cross-Origin-Embedder-Policy: require-corp".\n' +
+             'Serve it with ./run.sh web, or from a host that sends these headers.';
+    try {
+      new WebAssembly.Memory({initial: 1, maximum: 1, shared: true});
+    } catch (e) {
+      return 'This browser has no WebAssembly threads (shared memory), which the program needs.';
+    }
+    return null;
+  }
+
+  // A static host that cannot send the headers: a service worker adds them,
+  // and the page is loaded once more under it.
+  async function isolateWithServiceWorker() {
+    if (window.crossOriginIsolated || !('serviceWorker' in navigator) || !window.isSecureContext)
+      return false;
+    if (sessionStorage.getItem('quorbel-isolating')) return false;  // tried already
+    // A browser that does not let it run (blocked by policy, say) may never
+    // answer: the page waits a few seconds at most.
+    const timeout = new Promise((resolve, reject) => setTimeout(() => reject(new Error('timeout')), 4000));
+    try {
+      await Promise.race([navigator.serviceWorker.register('coi-worker.js')
+                              .then(() => navigator.serviceWorker.ready), timeout]);
+      sessionStorage.setItem('quorbel-isolating', '1');
+      location.reload();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  async function fetchFiles() {
+    const files = [];
+    for (const name of FILES) {
+      let response;
+      try {
+        response = await fetch(name, {cache: 'no-cache'});
+      } catch (e) {
+        throw new Error('Could not load the file ' + name + ': ' + e.message);
+      }
+      if (response.status === 404) continue;
+      if (!response.ok)
+        throw new Error('Could not load the file ' + name + ': HTTP ' + response.status + ' ' +
+                        response.statusText);
+      files.push([name, new Uint8Array(await response.arrayBuffer())]);
+    }
+    return files;
+  }
+
+  function loadScript() {
+    if (window.createQuorbel) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'quorbel.js';
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('Could not load the program (quorbel.js).'));
+      document.head.appendChild(script);
+    });
+  }
+
+  let leaving = Promise.resolve();
+  function leaveFullScreen() {
+    if (document.fullscreenElement) leaving = document.exitFullscreen().catch(() => {});
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+  }
+
+  function ended(code) {
+    if (!running) return;
+    running = false;
+    leaveFullScreen();
+    setState('ended', 'The program ended, exit code ' + code + '.', 'Start again');
+    document.body.dataset.exitCode = String(code);
+  }
+
+  function crashed(what) {
+    // The runtime's own way of ending: not a crash.
+    if (what && what.name === 'ExitStatus') return ended(what.status);
+    if (!running && document.body.dataset.state !== 'starting') return;
+    running = false;
+    leaveFullScreen();
+    const text = String(what && what.message ? what.message : what);
+    setState('crashed', 'The program stopped unexpectedly: ' + text, 'Start again');
+  }
+
+  async function start() {
+    if (running || document.body.dataset.state === 'starting') return;
+    setState('starting', 'Starting…', null);
+    performance.mark('quorbel-click');
+    // Sound and full screen are the gesture's: ask for both now.
+    if (!audio) {
+      audio = new AudioContext();
+      output = audio.createGain();
+      output.connect(audio.destination);
+      window.quorbelAudio = {context: audio, output: output};
+    }
+    audio.resume().catch(() => {});
+    // Full screen may be refused (an embedded frame, say; then the page is
+    // the screen) or answered late: the program does not wait long for it.
+    const settled = (promise) => Promise.race([
+      promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, 1000))]);
+    await settled(leaving);  // the last run's end may still be leaving it
+    if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}));
+    if (navigator.keyboard && navigator.keyboard.lock)
+      await settled(navigator.keyboard.lock(['Escape']));
+    // The layout of full screen (no frame comes while the browser changes
+    // to or from it, hence the bound).
+    await settled(new Promise((resolve) => requestAnimationFrame(resolve)));
+    // The display mode is the canvas in device pixels at 32 bits.
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(stage.clientWidth * ratio));
+    canvas.height = Math.max(1, Math.round(stage.clientHeight * ratio));
+    let files;
+    try {
+      [files] = await Promise.all([fetchFiles(), loadScript()]);
+    } catch (e) {
+      leaveFullScreen();
+      setState('failed', e.message, 'Try again');
+      return;
+    }
+    running = true;
+    window.quorbelSounds = 0;
+    const timings = window.quorbelTimings = {sounds: [], presents: []};
+    const keep = (list, entry) => {
+      if (list.length < 5000) list.push(entry);
+    };
+    setState('running', '', null);
+    canvas.focus();
+    let firstFrame = true;
+    window.createQuorbel({
+      canvas: canvas,
+      audioContext: audio,
+      audioOutput: output,
+      // The command line, from the address: ?arg=...&arg=...
+      arguments: new URLSearchParams(location.search).getAll('arg'),
+      preRun: [function (module) {
+        module.FS.mkdir('/quorbel');
+        for (const [name, bytes] of files) module.FS.writeFile('/quorbel/' + name, bytes);
+        module.FS.chdir('/quorbel');
+      }],
+      print: (text) => log.push(text),
+      printErr: (text) => log.push(text),
+      // What went to Web Audio and to the canvas, and when (for whoever
+      // watches or measures the page; the newest few thousand).
+      onSound: (asked, started) => {
+        window.quorbelSounds = (window.quorbelSounds || 0) + 1;
+        keep(timings.sounds, [asked, started]);
+      },
+      onPresent: (asked, shown) => {
+        if (firstFrame) performance.mark('quorbel-first-frame');
+        firstFrame = false;
+        keep(timings.presents, [asked, shown]);
+      },
+      onExit: ended,
+      onAbort: crashed,
+    }).catch(crashed);
+  }
+
+  window.addEventListener('error', (e) => crashed(e.error || e.message));
+  window.addEventListener('unhandledrejection', (e) => crashed(e.reason));
+  button.addEventListener('click', (e) => { e.stopPropagation(); start(); });
+  cover.addEventListener('click', () => {
+    if (document.body.dataset.state === 'ready' || document.body.dataset.state === 'ended') start();
+  });
+
+  (async function () {
+    const refused = refusal();
+    if (refused) {
+      if (await isolateWithServiceWorker()) return;
+      setState('failed', refused, null);
+      return;
+    }
+    sessionStorage.removeItem('quorbel-isolating');
+    loadScript().catch(() => {});  // ahead of the click; start() waits for it
+    setState('ready', 'A typewriter demonstration. Type a text, close the box, and watch it typed.',
+             'Click to start');
+  })();
+})();

@@ -1,0 +1,15 @@
+// The screen's pixels as the canvas takes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace standin::web {
+
+// `count` pixels 0x00RRGGBB (bytes B, G, R, X) to bytes R, G, B, 255, four
+// at a time with WebAssembly's SIMD, which the SDL2 port is built without;
+// for the full-screen window, whose picture is the whole screen at each
+// glyph (bench/web.mjs, "Present to canvas", measures it).
+void XrgbToRgba(const uint32_t* source, uint8_t* target, size_t count);
+
+}  // namespace standin::web

@@ -1,0 +1,133 @@
+// What the browser scenarios share: the page served by scripts/serve-web.py
+// on a free port, the system's Chromium headless, the page started by a
+// click, and the canvas read back through its own pixels.
+import {spawn} from 'node:child_process';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const require = createRequire(import.meta.url);
+const {chromium} = require('playwright-core');
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// Serves `folder`; resolves to {url, stop}.
+export function serve(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), folder],
+                         {env: {...process.env, PORT: '0'}, stdio: ['ignore', 'pipe', 'inherit']});
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = out.match(/on (http:\/\/[^\s]+)/);
+      if (found) resolve({url: found[1], stop: () => server.kill()});
+    });
+    server.on('exit', (code) => reject(new Error('serve-web.py ended with ' + code + ': ' + out)));
+  });
+}
+
+// Serves `folder` as a static host does: no headers of ours.
+export function servePlain(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'],
+                         {stdio: ['ignore', 'pipe', 'ignore']});
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = out.match(/\((http:\/\/[^\s)]+)\)/);
+      if (found) resolve({url: found[1], stop: () => server.kill()});
+    });
+    server.on('exit', (code) => reject(new Error('http.server ended with ' + code + ': ' + out)));
+  });
+}
+
+export async function browser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+  });
+}
+
+export async function openPage(b, url, {width = 640, height = 480, serviceWorkers = 'allow'} = {}) {
+  const context = await b.newContext({viewport: {width, height}, deviceScaleFactor: 1, serviceWorkers});
+  const page = await context.newPage();
+  page.on('console', (m) => console.error('console:', m.text()));
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state && document.body.dataset.state !== 'starting');
+  return page;
+}
+
+export async function state(page) {
+  return page.evaluate(() => document.body.dataset.state);
+}
+
+// Clicks the start screen; resolves once the program runs.
+export async function start(page) {
+  await page.mouse.click(10, 10);
+  await page.waitForFunction(() => document.body.dataset.state !== 'ready' &&
+                                   document.body.dataset.state !== 'starting');
+}
+
+// Waits for `pattern` in the program's output; returns the line.
+export async function waitForLog(page, pattern, timeout = 20000) {
+  const handle = await page.waitForFunction((source) => {
+    const re = new RegExp(source);
+    return (window.quorbelLog || []).find((line) => re.test(line)) || null;
+  }, pattern.source, {timeout});
+  return handle.jsonValue();
+}
+
+export async function waitForEnd(page, timeout = 30000) {
+  await page.waitForFunction(() => ['ended', 'crashed', 'failed'].includes(document.body.dataset.state),
+                             null, {timeout});
+  return page.evaluate(() => ({state: document.body.dataset.state,
+                               code: document.body.dataset.exitCode,
+                               message: document.getElementById('message').textContent}));
+}
+
+// The canvas's pixels, RGBA, exactly as drawn.
+export async function canvasPixels(page) {
+  const {width, height, data} = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return {width: c.width, height: c.height, data: btoa(s)};
+  });
+  return {width, height, rgba: Buffer.from(data, 'base64')};
+}
+
+export function check(condition, what) {
+  if (!condition) throw new Error(what);
+}
+
+// Records the page's audio output from now on (what its output node sends
+// to the speakers), one channel of 32-bit floats.
+export async function captureAudio(page) {
+  await page.evaluate(() => {
+    const {context, output} = window.quorbelAudio;
+    const tap = context.createScriptProcessor(4096, 1, 1);
+    const chunks = [];
+    tap.onaudioprocess = (e) => chunks.push(new Float32Array(e.inputBuffer.getChannelData(0)));
+    output.connect(tap);
+    tap.connect(context.destination);
+    window.quorbelCapture = {chunks, rate: context.sampleRate, tap};
+  });
+}
+
+// The capture so far: {rate, samples (raw little-endian f32)}.
+export async function capturedAudio(page) {
+  const {rate, data} = await page.evaluate(() => {
+    const {chunks, rate} = window.quorbelCapture;
+    const length = chunks.reduce((n, c) => n + c.length, 0);
+    const all = new Float32Array(length);
+    let at = 0;
+    for (const c of chunks) { all.set(c, at); at += c.length; }
+    const bytes = new Uint8Array(all.buffer);
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return {rate, data: btoa(s)};
+  });
+  return {rate, samples: Buffer.from(data, 'base64')};
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The web build in headless Chromium (the system's, driven by playwright-core
+# from npm at the version tests/web/package-lock.json pins): the backend
+# alone, the program's scenarios, and its final screen against the native
+# build's, pixel for pixel at the same size. Artifacts go to
+# build/web-artifacts/. Exits non-zero when anything failed.
+# WEB_ONLY="scenario ..." picks some of the scenarios.
+set -u
+WEB_DIR=$(cd "$(dirname "$0")" && pwd)
+REPO=$(cd "$WEB_DIR/../.." && pwd)
+cd "$REPO"
+ART=${WEB_ARTIFACTS:-$REPO/build/web-artifacts}
+E2E_ART=${E2E_ARTIFACTS:-$REPO/build/e2e-artifacts}
+jobs=${WEB_JOBS:-6}
+status=0
+mkdir -p "$ART"
+
+[ -d "$WEB_DIR/node_modules/playwright-core" ] ||
+  (cd "$WEB_DIR" && npm ci --no-audit --no-fund --loglevel=error) || exit 1
+cmake --preset web >/dev/null || exit 1
+cmake --build --preset web -j"$jobs" >"$ART/build.log" 2>&1 &&
+  cmake --build --preset web -j"$jobs" --target web_backend_check >>"$ART/build.log" 2>&1 || {
+  tail -30 "$ART/build.log"
+  exit 1
+}
+
+echo "web/backend: $(node "$WEB_DIR/backend.mjs" "$REPO/build/web-build/backend-check" 2>&1 | tail -1)" |
+  tee "$ART/backend.log"
+grep -q ': pixels, keys, sound, text and the end as expected$' "$ART/backend.log" || status=1
+
+# shellcheck disable=SC2086
+node "$WEB_DIR/scenarios.mjs" "$REPO/build/web" "$ART" ${WEB_ONLY:-} 2>"$ART/scenarios.stderr" || status=1
+
+# Side by side: the native build's last picture of the same scenario (made
+# by tests/e2e on an X server of the same size), pixel for pixel.
+if [ -z "${WEB_ONLY:-}" ] || [[ " $WEB_ONLY " == *" final_screen "* ]]; then
+  native=$E2E_ART/native/final_screen
+  if [ ! -f "$native/final.png" ]; then
+    E2E_ONLY=native/final_screen E2E_ARTIFACTS=$E2E_ART tests/e2e/run.sh >"$ART/native-final.log" 2>&1
+  fi
+  web=$ART/final_screen
+  if [ ! -f "$native/final.png" ] || [ ! -f "$web/final.png" ]; then
+    echo "web/side_by_side: FAILED: a final picture is missing ($native/final.png, $web/final.png)"
+    status=1
+  elif ! cmp -s "$native/expected-text" "$web/expected-text"; then
+    echo "web/side_by_side: FAILED: the builds were given different texts"
+    status=1
+  else
+    read -r w h < <(identify -format '%w %h' "$web/final.png")
+    if python3 -c 'import numpy, PIL' 2>/dev/null; then py=python3; else py=/usr/bin/python3; fi
+    if PYTHONDONTWRITEBYTECODE=1 "$py" tests/e2e/check.py same "$native/final.png" "$web/final.png" \
+      --rect 0 0 "$w" "$h" >"$ART/side-by-side.json" 2>&1; then
+      echo "web/side_by_side: passed (the final screens of both builds are identical, ${w}x${h})"
+    else
+      echo "web/side_by_side: FAILED: $(cat "$ART/side-by-side.json")"
+      status=1
+    fi
+  fi
+fi
+exit $status
