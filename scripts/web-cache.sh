@@ -48,6 +48,14 @@ if [ ! -f "$lib/libSDL2-mt.a" ] || [ ! -f "$lib/libSDL2_image_bmp.a" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   printf '#include <SDL.h>\n#include <SDL_image.h>\nint main(void) { return IMG_Init(0) + SDL_Init(0); }\n' >"$work/ports.c"
+  # SDL2 without threads first: SDL2_image's port compiles its files in
+  # parallel against it, and each of those runs would build it at once.
+  printf '#include <SDL.h>\nint main(void) { return SDL_Init(0); }\n' >"$work/sdl.c"
+  EM_CACHE=$cache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs \
+    emcc -sUSE_SDL=2 "$work/sdl.c" -o "$work/sdl.js" >"$work/log" 2>&1 || {
+    cat "$work/log" >&2
+    exit 1
+  }
   EM_CACHE=$cache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs \
     emcc -pthread -sUSE_SDL=2 -sUSE_SDL_IMAGE=2 '-sSDL2_IMAGE_FORMATS=["bmp"]' \
     "$work/ports.c" -o "$work/ports.js" >"$work/log" 2>&1 || {
