@@ -8,11 +8,14 @@
 #   ./stress.sh                      100 native and 20 Windows runs of each kind
 #   STRESS_SEED=1234 ./stress.sh     the same moments as a run that printed seed 1234
 #   STRESS_NATIVE=10 STRESS_WINDOWS=0 STRESS_JOBS=4 STRESS_MINUTES=30 ./stress.sh
+#   ./stress.sh --tests              the native test programs instead, shuffled,
+#                                    under load (scripts/stress-tests.sh)
 #
 # The runs' logs and screenshots go to build/stress-artifacts/BUILD/RUN/; one
 # run again: tests/e2e/scenario.sh native stress_close@07-5120.
 set -u
 cd "$(dirname "$0")"
+[ "${1:-}" = --tests ] && exec scripts/stress-tests.sh
 source tests/e2e/lib.sh
 source tests/e2e/scenarios.sh
 
