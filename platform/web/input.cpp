@@ -102,9 +102,10 @@ void WebBackend::HoldForPaste(const Event& event) {
 }
 
 void WebBackend::LeftFullScreen() {
-  // Where the browser keeps Escape for leaving full screen (no keyboard
-  // lock), leaving it is the user's Escape.
-  if (keyboardLock_) return;
+  // Leaving full screen is the user's Escape: where the browser keeps Escape
+  // for it (no keyboard lock), and where the keyboard is locked too (the
+  // browser's own way out, or a long press of Escape, whose presses have
+  // reached the program already: one more ends it as well).
   Event e;
   e.kind = EventKind::kKey;
   e.vk = VK_ESCAPE;
