@@ -30,6 +30,11 @@ grep -q ': pixels, keys, sound, text and the end as expected$' "$ART/backend.log
 
 # shellcheck disable=SC2086
 node "$WEB_DIR/scenarios.mjs" "$REPO/build/web" "$ART" ${WEB_ONLY:-} 2>"$ART/scenarios.stderr" || status=1
+# The browser's and the network's faults (hidden tab, resizes, reloads, cut
+# off and slow answers), in a file of their own.
+if [ -z "${WEB_ONLY:-}" ]; then
+  node "$WEB_DIR/faults.mjs" "$REPO/build/web" "$ART/faults" 2>"$ART/faults.stderr" || status=1
+fi
 
 # Side by side: the native build's last picture of the same scenario (made
 # by tests/e2e on an X server of the same size), pixel for pixel.
