@@ -24,11 +24,13 @@ verdict() {
 }
 # suite NAME COMMAND...: runs one suite and counts it.
 suite() {
-  local name=$1
+  local name=$1 began=$SECONDS status
   shift
   step "$name"
   "$@"
-  verdict "$name" $?
+  status=$?
+  echo "--- $name: $((SECONDS - began)) s"
+  verdict "$name" $status
 }
 # script_suite NAME SCRIPT [ARGS...]: a suite that is a script of the tree;
 # its absence fails the suite by name instead of leaving it out.
@@ -46,6 +48,7 @@ script_suite() {
 finish() {
   echo
   [ ${#failures[@]} -eq 0 ] || echo "failed: $(printf '%s; ' "${failures[@]}" | sed 's/; $//')"
+  echo "all suites: $SECONDS s with $jobs jobs"
   echo "$passed passed, $failed failed"
   if [ "$failed" -eq 0 ]; then echo "All tests passed."; else echo "Some tests FAILED."; fi
   exit $((failed > 0))
