@@ -61,6 +61,13 @@ suite "native build" build native
 suite "windows build" build windows
 [ "$failed" -eq 0 ] || finish
 
+# The reliability checks' own builds (sanitizers, fuzzers) go on at the
+# lowest priority meanwhile: the suites before them mostly wait for the
+# program, and the cores would otherwise stay idle. Their suite finds them
+# built (a build that failed here is built again there, and reported).
+nice -n 19 bash scripts/reliability.sh --build >/dev/null 2>&1 &
+reliability_build=$!
+
 # ctest fails when it finds no tests: a test list that went missing is a
 # failure, not an empty success.
 suite "native tests" ctest --preset native -j"$jobs" --timeout 300 --no-tests=error
@@ -78,5 +85,6 @@ wineserver -w
 
 script_suite "end-to-end scenarios" tests/e2e/run.sh
 script_suite "web build in headless Chromium" tests/web/run.sh
+wait "$reliability_build"
 script_suite "reliability: sanitizers, fuzzing, memcheck" scripts/reliability.sh
 finish
