@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sdl/input_locale.h"
 #include "sdl/sdl_backend.h"
 
 namespace standin::sdl {
@@ -153,7 +154,11 @@ bool SdlBackend::Start() {
   // OpenGL window to choose, which on Mesa loads LLVM: 115 MB more resident
   // and tens of milliseconds before the first window shows (bench/latency.sh).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool ready;
+  {
+    InputMethodLocale inputLocale;  // while SDL opens the X input method
+    ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
   if (!ready) {
     failure_ = SDL_GetError();
     if (failure_.empty()) failure_ = "no video driver";
