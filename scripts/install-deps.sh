@@ -22,8 +22,9 @@ if [ "${1:-run}" = test ]; then
          libclang-rt-14-dev lintian appstream librsvg2-bin unzip file
          pipewire wireplumber pipewire-pulse pipewire-bin dbus-daemon libpipewire-0.3-dev libpulse-dev libxdamage-dev
          python3-matplotlib)
-  # Text typed on other keyboard layouts (setxkbmap), with a German locale.
-  need+=(x11-xkb-utils xkb-data locales)
+  # Text typed on other keyboard layouts (setxkbmap, and keys bound by
+  # xmodmap), with a German locale.
+  need+=(x11-xkb-utils x11-xserver-utils xkb-data locales)
 fi
 
 # wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit

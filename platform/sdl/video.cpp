@@ -204,7 +204,10 @@ backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) 
     SDL_SysWMinfo info;
     if (X11Info(native, &info)) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-      if (info.info.x11.display) connection_ = ConnectionNumber(info.info.x11.display);
+      if (info.info.x11.display) {
+        connection_ = ConnectionNumber(info.info.x11.display);
+        x11Display_ = info.info.x11.display;
+      }
 #endif
     }
   }
