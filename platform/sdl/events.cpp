@@ -70,6 +70,18 @@ bool SdlBackend::RightAltIsAltGr() const {
 #endif
 }
 
+void SdlBackend::SetTextAreas(backend::NativeWindow window,
+                              const std::vector<backend::TextArea>& areas) {
+  // Text input stays on for every key's text; an input method's window goes
+  // beside the box that has the focus.
+  if (!Started() || !SDL_GetWindowFromID(window)) return;
+  for (const backend::TextArea& a : areas) {
+    if (!a.focused) continue;
+    SDL_Rect rect{a.x, a.y, a.width, a.height};
+    SDL_SetTextInputRect(&rect);
+  }
+}
+
 void SdlBackend::WaitEvents(int timeoutMs) {
   if (!Started()) return;
   SDL_PumpEvents();

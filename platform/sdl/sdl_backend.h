@@ -47,6 +47,9 @@ class SdlBackend final : public backend::Backend {
   int TextWidth(backend::Face* face, const std::string& utf8) override;
   backend::Image RenderText(backend::Face* face, const std::string& utf8, uint32_t rgb) override;
 
+  void SetTextAreas(backend::NativeWindow window,
+                    const std::vector<backend::TextArea>& areas) override;
+
   bool SetClipboardText(const std::string& utf8) override;
   std::optional<std::string> ClipboardText() override;
 
