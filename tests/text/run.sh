@@ -84,7 +84,13 @@ probe() {
   wait "$PROGRAM" 2>/dev/null
   [ -n "$clip" ] && kill "$clip" 2>/dev/null
   # The Windows build writes its line with CR LF.
-  if [ -s "$dir/typed.hex" ]; then tr -d '\r\n' <"$dir/typed.hex"; else echo -; fi
+  # A run that gave nothing keeps its folder (the program's output).
+  if [ -s "$dir/typed.hex" ]; then
+    tr -d '\r\n' <"$dir/typed.hex"
+    rm -rf "$dir"
+  else
+    echo -
+  fi
 }
 
 # run_build BUILD LOCALE...: every string every way, on an X server of its
