@@ -188,6 +188,7 @@ mergeInto(LibraryManager.library, {
     webInput.areas = list;
     var element = webInput.element;
     if (!element) return;
+    element.dataset.areas = JSON.stringify(list);  // for whoever watches the page
     if (focused) {
       webInputFocus(focused);
     } else if (document.activeElement === element) {

@@ -2,7 +2,8 @@
 // string of tests/text/strings.tsv typed key by key (DevTools' key events
 // with each key's `key`, `code` and `text`, as a German keyboard sends
 // them), given as an input method gives it (insertText; a composition, then
-// its commit), and pasted. The bytes must be the native build's for the
+// its commit), pasted, and on a phone: a tap on the box, then the soft
+// keyboard's text. The bytes must be the native build's for the
 // same string (the platform's, as tests/text/run.sh found them), shown with
 // a glyph metrics file that gives every byte above 0x7F a width of its own
 // (tests/e2e/fixture_font.py): the picture at the flip must be theirs,
@@ -83,6 +84,44 @@ const ways = {
   },
 };
 
+// A phone: a tap on the box (the OK button has the focus) must focus the
+// editable element in the tap's own handler, so that the soft keyboard
+// comes up; the keyboard then types as an input method does.
+async function tapped(b, url, art, text) {
+  const context = await b.newContext({viewport: SIZE, deviceScaleFactor: 1, isMobile: true,
+                                      hasTouch: true});
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state === 'ready');
+  await page.touchscreen.tap(10, 10);
+  await page.waitForFunction(() => performance.getEntriesByName('quorbel-first-frame').length > 0);
+  await page.waitForTimeout(300);
+  const areas = JSON.parse(await page.evaluate(
+      () => (document.querySelector('textarea') || {dataset: {}}).dataset.areas || '[]'));
+  check(areas.length === 1, 'the page does not know where the box is: ' + JSON.stringify(areas));
+  check(!areas[0].focused, 'the box has the focus before the tap');
+  const box = await page.evaluate(() => {
+    const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+    return {left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height};
+  });
+  const a = areas[0];
+  // At the box's lower right: the caret goes to the end of its text.
+  const x = box.left + (a.x + a.width - 4) * box.sx, y = box.top + (a.y + a.height - 4) * box.sy;
+  // Focused by the time the tap's handlers have run, before the program
+  // has had the tap.
+  const seen = page.evaluate(() => new Promise((resolve) => {
+    document.getElementById('screen').addEventListener('touchend', () => resolve(
+        document.activeElement && document.activeElement.tagName === 'TEXTAREA'), {once: true});
+  }));
+  await page.touchscreen.tap(x, y);
+  check(await seen, 'the tap on the box did not focus the editable element in its handler');
+  // The text the box had goes, key by key, then the keyboard's text comes.
+  const had = 'typist@example.com'.length;  // the program's text to begin with
+  for (let i = 0; i < had; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.insertText(text);
+  return page;
+}
+
 const editableFocused = () => document.activeElement && document.activeElement.tagName === 'TEXTAREA';
 
 async function one(b, url, folder, {name, text}, way) {
@@ -92,17 +131,19 @@ async function one(b, url, folder, {name, text}, way) {
   const bytes = expected[name];
   check(bytes, `no bytes of the native build for ${name} in ${bytesFile}`);
   fs.writeFileSync(path.join(art, 'expected-text'), bytes);
-  const page = await openPage(b, url, SIZE);
+  const page = way === 'tapped' ? await tapped(b, url, art, text) : await openPage(b, url, SIZE);
   try {
-    await start(page);
-    await page.waitForFunction(() => performance.getEntriesByName('quorbel-first-frame').length > 0);
-    await page.waitForTimeout(300);
-    await page.keyboard.press('Tab');
-    await page.waitForFunction(editableFocused, null, {timeout: 5000}).catch(() => {
-      throw new Error('the editable element did not take the focus with the box');
-    });
-    const cdp = await page.context().newCDPSession(page);
-    await ways[way](page, cdp, text, url);
+    if (way !== 'tapped') {
+      await start(page);
+      await page.waitForFunction(() => performance.getEntriesByName('quorbel-first-frame').length > 0);
+      await page.waitForTimeout(300);
+      await page.keyboard.press('Tab');
+      await page.waitForFunction(editableFocused, null, {timeout: 5000}).catch(() => {
+        throw new Error('the editable element did not take the focus with the box');
+      });
+      const cdp = await page.context().newCDPSession(page);
+      await ways[way](page, cdp, text, url);
+    }
     await page.waitForTimeout(200);
     await page.keyboard.press('Escape');  // the dialog: Cancel keeps the text
     await page.waitForFunction(() => !document.activeElement || document.activeElement.tagName !== 'TEXTAREA',
@@ -138,7 +179,7 @@ const fixture = python('fixture_font.py', [path.join(folder, 'BaseFont.txt')]);
 check(fixture.ok, 'fixture_font.py: ' + fixture.out);
 const b = await browser();
 const server = await serve(folder);
-const cases = strings.flatMap((s) => Object.keys(ways).map((way) => [s, way]));
+const cases = strings.flatMap((s) => [...Object.keys(ways), 'tapped'].map((way) => [s, way]));
 let failed = 0;
 let next = 0;
 async function worker() {
