@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "testing/observe.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_P(BackendPresentTest, TheWindowShowsThePicture) {
     ASSERT_TRUE(TheBackend().PrepareFrame(window));
     TheBackend().PutPixels(window, picture.view);
     TheBackend().Present(window);
-    Image shown = TheBackend().ReadFrame(window);
+    Image shown = standin::observe::ReadFrame(window);
     ASSERT_EQ(shown.width, size.width);
     ASSERT_EQ(shown.height, size.height);
     const int corners[4][2] = {
@@ -106,7 +107,7 @@ TEST_P(BackendPresentTest, TheWindowShowsThePicture) {
           << std::dec << ", " << GetParam() << " bits into " << size.width << " x " << size.height
           << ", corner " << i;
     TheBackend().FillFrame(window, 0x123456);
-    EXPECT_EQ(At(TheBackend().ReadFrame(window), 1, 1), 0x123456u);
+    EXPECT_EQ(At(standin::observe::ReadFrame(window), 1, 1), 0x123456u);
     TheBackend().DestroyWindow(window);
   }
 }
