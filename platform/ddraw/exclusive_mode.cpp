@@ -195,8 +195,7 @@ int PresentScreenIfDue() {
 // time DirectDraw takes the screen or shows a surface on it.
 void HookScreen() {
   static const user32::ScreenHooks hooks{PresentScreenIfDue, ScreenExposed, ForgetScreenOwner};
-  static const bool hooked = (user32::SetScreenHooks(&hooks), true);
-  (void)hooked;
+  [[maybe_unused]] static const bool hooked = (user32::SetScreenHooks(&hooks), true);
 }
 
 }  // namespace
