@@ -53,18 +53,6 @@ void WebBackend::Present(backend::NativeWindow window) {
   if (w->shown) Compose();
 }
 
-backend::Image WebBackend::ReadFrame(backend::NativeWindow window) {
-  backend::Image image;
-  Window* w = Find(window);
-  if (!w || w->shownFrame.empty() || !w->shown) return image;
-  image.width = w->frameWidth;
-  image.height = w->frameHeight;
-  image.argb.resize(w->shownFrame.size());
-  std::transform(w->shownFrame.begin(), w->shownFrame.end(), image.argb.begin(),
-                 [](uint32_t p) { return p | 0xFF000000u; });
-  return image;
-}
-
 void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
   SDL_Rect outer{w.x, w.y, OuterWidth(w), OuterHeight(w)};
   SDL_FillRect(screen, &outer, Rgba(screen, kFrameEdge));
@@ -100,6 +88,7 @@ void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
 void WebBackend::Compose() {
   if (!started_) return;
   dirty_ = false;
+  SendTextAreas();  // windows may have moved, shown or taken the keyboard
   const int width = mode_.width, height = mode_.height;
   back_.resize(size_t(width) * height * 4);
   SurfacePtr screen(SDL_CreateRGBSurfaceWithFormatFrom(back_.data(), width, height, 32, width * 4,
