@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../platform/user32/sent_work.h"
+#include "testing/observe.h"
 
 namespace {
 
@@ -264,7 +264,7 @@ TEST(StandinWindowInput, InputMethodsAndComposeSequencesTypeOnlyTheirText) {
   PushTyped(native, SDLK_e, "\xE2\x82\xAC");
   PushTyped(native, SDLK_RETURN, "");  // a key that is no text still gives its character
   PushWindowEvent(native, SDL_WINDOWEVENT_CLOSE);
-  RunLoop();
+  RunLoop(hwnd);
   constexpr WPARAM kPacket = 0xE7;  // VK_PACKET: a character without a key
   std::vector<KeyMessage> expected = {
       {WM_KEYDOWN, kPacket, false},
@@ -469,7 +469,8 @@ INT_PTR CALLBACK AnswersEarly(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
         g_early->answered = true;
       });
       // Until the other thread's message waits for this one, or was refused.
-      EXPECT_TRUE(Await([] { return standin::user32::HasPendingSentWork() || g_early->answered; }));
+      EXPECT_TRUE(
+          Await([] { return standin::observe::HasPendingSentWork() || g_early->answered; }));
       return TRUE;
     case WM_APP:
       SetWindowLongA(dialog, 0, 42);  // DWL_MSGRESULT
