@@ -18,7 +18,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
-test_targets=(unit_tests platform_tests standin_tests standin_blit_check)
+# The tests, and the program that tests/layers looks into.
+test_targets=(unit_tests platform_tests standin_tests standin_blit_check quorbel)
 if [ "${1:-}" = --build ]; then
   logs=$root/build/reliability-build
   mkdir -p "$logs"
