@@ -18,16 +18,17 @@ if [ "${1:-run}" = test ]; then
   command -v npm >/dev/null || need+=(npm)
 fi
 if [ "${1:-run}" = test ]; then
-  need+=(libgtest-dev libgmock-dev googletest libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libgl1-mesa-dri:i386 libfreetype-dev fonts-courier-prime
+  need+=(libgtest-dev libgmock-dev googletest libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libgl1-mesa-dri:i386 libgl1:i386 libglx-mesa0:i386 libfreetype-dev fonts-courier-prime
          xvfb xauth xdotool openbox x11-apps x11-utils imagemagick sox python3 python3-numpy python3-pil xclip pulseaudio valgrind clang desktop-file-utils
-         libclang-rt-14-dev lintian appstream librsvg2-bin unzip file
+         libclang-rt-14-dev lintian appstream librsvg2-bin unzip file icoutils
          pipewire wireplumber pipewire-pulse pipewire-bin dbus-daemon libpipewire-0.3-dev libpulse-dev libxdamage-dev
          python3-matplotlib)
 fi
 
 # wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit
-# programs, which Wine's DirectDraw draws with: without them BltFast between
-# two pixel formats leaves the target black.
+# programs, and the 32-bit GL and GLX libraries that load them; Wine's
+# DirectDraw draws with them: without them BltFast between two pixel formats
+# leaves the target black. icoutils' wrestool lists the .exe's resources.
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -152,7 +152,7 @@ class Backend {
   // Whether Start succeeded, without starting anything.
   virtual bool Started() const = 0;
   // Why Start failed, in words for the user ("DISPLAY is not set").
-  virtual std::string StartFailure() const { return "no display"; }
+  virtual std::string StartFailure() const = 0;
   // The desktop's mode; nullopt when there is no real screen (not started,
   // or a driver with no screen behind it). Any thread.
   virtual std::optional<DisplayMode> DesktopMode() = 0;

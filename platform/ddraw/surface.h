@@ -38,7 +38,6 @@ class Surface final : public IDirectDrawSurface {
   void ShowOnScreen();
   // Frees the surface (and a front's back buffer), or keeps it as a zombie.
   void Destroy();
-  bool IsZombie() const { return zombie_; }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;

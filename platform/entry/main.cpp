@@ -10,7 +10,6 @@
 #include "user32/message_queue.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
   standin::user32::TakeMainThread();
   char empty[] = "";
   char* commandLine = argc > 1 ? argv[1] : empty;

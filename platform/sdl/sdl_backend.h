@@ -68,8 +68,4 @@ class SdlBackend final : public backend::Backend {
   std::atomic<backend::NativeWindow> active_{0};
 };
 
-// An SDL surface over pixels the caller owns (no copy); null when the layout
-// is one SDL has no format for. Free it with SDL_FreeSurface.
-SDL_Surface* SurfaceOver(const backend::PixelView& pixels);
-
 }  // namespace standin::sdl

@@ -15,17 +15,11 @@
 #include <string_view>
 #include <utility>
 
+#include "present/faces.h"
 #include "sdl/sdl_backend.h"
 
 namespace standin::sdl {
 namespace {
-
-constexpr unsigned kScreenDpi = 96;
-
-// The platform's user-interface faces, and the faces with their metrics.
-constexpr const char* kDialogFaces[] = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
-                                        "Microsoft Sans Serif"};
-constexpr const char* kDialogFaceTwins[] = {"Arial", "Liberation Sans"};
 
 struct PatternDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
@@ -41,22 +35,18 @@ TTF_Font* OpenMatch(FcPattern* match, int points) {
   if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) return nullptr;
   int index = 0;
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
-  return TTF_OpenFontIndexDPI(reinterpret_cast<const char*>(file), points, index, kScreenDpi,
-                              kScreenDpi);
+  return TTF_OpenFontIndexDPI(reinterpret_cast<const char*>(file), points, index,
+                              present::kScreenDpi, present::kScreenDpi);
 }
 
 // fontconfig's best match first; if SDL2_ttf cannot open that file, the other
 // faces in fontconfig's order of preference.
-TTF_Font* FindFace(const char* family, int points) {
-  Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family ? family : "")));
+TTF_Font* FindFace(const std::string& family, int points) {
+  Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
   if (!pattern) return nullptr;
-  for (const char* face : kDialogFaces) {
-    if (family && FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(family),
-                                     reinterpret_cast<const FcChar8*>(face)) == 0) {
-      for (const char* twin : kDialogFaceTwins) {
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(twin));
-      }
-    }
+  if (present::IsDialogFace(family)) {
+    for (const char* twin : present::kDialogFaceTwins)
+      FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(twin));
   }
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
@@ -95,18 +85,16 @@ backend::Face* SdlBackend::OpenFace(const std::string& family, int points) {
     if (TTF_Init() != 0) return nullptr;
     ready = true;
   }
-  return reinterpret_cast<backend::Face*>(FindFace(family.c_str(), points));
+  return reinterpret_cast<backend::Face*>(FindFace(family, points));
 }
 
 backend::FaceMetrics SdlBackend::Metrics(backend::Face* face) {
   if (!face) return {};
   std::lock_guard<std::mutex> guard(TtfLock());
-  // The platform's dialog base unit: the extent of the 52 letters, averaged
-  // and rounded to the nearest pixel as (w / 26 + 1) / 2.
   int width = 0;
   int height = 0;
-  TTF_SizeUTF8(Ttf(face), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height);
-  return backend::FaceMetrics{(width / 26 + 1) / 2, TTF_FontHeight(Ttf(face))};
+  TTF_SizeUTF8(Ttf(face), present::kBaseUnitLetters, &width, &height);
+  return backend::FaceMetrics{present::DialogBaseUnit(width), TTF_FontHeight(Ttf(face))};
 }
 
 int SdlBackend::TextWidth(backend::Face* face, const std::string& utf8) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "present/pixel_surface.h"
 #include "sdl/sdl_backend.h"
 
 namespace standin::sdl {
@@ -118,27 +119,6 @@ bool RequestFullScreen(SDL_Window* native, bool on) {
 
 }  // namespace
 
-SDL_Surface* SurfaceOver(const backend::PixelView& pixels) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<void*>(pixels.pixels), pixels.width,
-                                                  pixels.height, pixels.bitsPerPixel, pixels.pitch,
-                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.redMask,
-                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.greenMask,
-                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.blueMask,
-                                                  pixels.bitsPerPixel == 8 ? 0 : pixels.alphaMask);
-  if (!surface) return nullptr;
-  if (pixels.bitsPerPixel == 8 && surface->format->palette) {
-    SDL_Color colors[256];
-    for (int i = 0; i < 256; ++i) {
-      uint32_t c = pixels.palette ? pixels.palette[i] : 0;
-      colors[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
-                            static_cast<Uint8>(c), 255};
-    }
-    SDL_SetPaletteColors(surface->format->palette, colors, 0, 256);
-  }
-  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-  return surface;
-}
-
 bool SdlBackend::Start() {
   Video state = video_.load();
   if (state != Video::kUntried) return state == Video::kReady;
@@ -242,10 +222,8 @@ void SdlBackend::SetTitle(backend::NativeWindow window, const std::string& utf8)
 void SdlBackend::SetIcon(backend::NativeWindow window, const backend::PixelView& icon) {
   SDL_Window* native = Native(window);
   if (!native) return;
-  if (SDL_Surface* surface = SurfaceOver(icon)) {
-    SDL_SetWindowIcon(native, surface);
-    SDL_FreeSurface(surface);
-  }
+  if (present::SurfacePtr surface = present::SurfaceOver(icon))
+    SDL_SetWindowIcon(native, surface.get());
 }
 
 void SdlBackend::SetBorderless(backend::NativeWindow window, bool borderless) {
@@ -302,20 +280,7 @@ bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
 
 void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
   SDL_Window* native = Native(window);
-  SDL_Surface* frame = native ? SDL_GetWindowSurface(native) : nullptr;
-  if (!frame || !pixels.pixels) return;
-  SDL_Surface* source = SurfaceOver(pixels);
-  if (!source) return;
-  if (source->w == frame->w && source->h == frame->h) {
-    SDL_BlitSurface(source, nullptr, frame, nullptr);
-  } else if (source->format->format == frame->format->format) {
-    SDL_BlitScaled(source, nullptr, frame, nullptr);
-  } else if (SDL_Surface* converted = SDL_ConvertSurface(source, frame->format, 0)) {
-    // SDL's scaled blit between formats leaves an 8-bit picture black.
-    SDL_BlitScaled(converted, nullptr, frame, nullptr);
-    SDL_FreeSurface(converted);
-  }
-  SDL_FreeSurface(source);
+  present::PutPixels(pixels, native ? SDL_GetWindowSurface(native) : nullptr);
 }
 
 void SdlBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
@@ -334,20 +299,10 @@ void SdlBackend::Present(backend::NativeWindow window) {
 backend::Image SdlBackend::ReadFrame(backend::NativeWindow window) {
   backend::Image image;
   SDL_Window* native = Native(window);
-  SDL_Surface* frame = native ? SDL_GetWindowSurface(native) : nullptr;
-  if (!frame) return image;
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_XRGB8888, 0);
-  if (!copy) return image;
-  image.width = copy->w;
-  image.height = copy->h;
-  image.argb.resize(static_cast<size_t>(copy->w) * copy->h);
-  for (int y = 0; y < copy->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
-                                                        y * copy->pitch);
-    for (int x = 0; x < copy->w; ++x)
-      image.argb[static_cast<size_t>(y) * copy->w + x] = row[x] | 0xFF000000u;
-  }
-  SDL_FreeSurface(copy);
+  if (!native ||
+      !present::ReadXrgb(SDL_GetWindowSurface(native), &image.width, &image.height, &image.argb))
+    return image;
+  for (uint32_t& pixel : image.argb) pixel |= 0xFF000000u;
   return image;
 }
 

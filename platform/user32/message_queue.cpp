@@ -31,16 +31,6 @@ std::weak_ptr<ThreadQueue>& UiQueueLocked() {
   return *queue;
 }
 
-void FinishLocked(SentTask& task, SentTask::State state) {
-  task.state = state;
-  if (task.sender) task.sender->wake.notify_all();
-}
-
-void FailAllLocked(ThreadQueue& queue) {
-  for (auto& task : queue.sent) FinishLocked(*task, SentTask::State::kFailed);
-  queue.sent.clear();
-}
-
 // A thread's end: its windows go with it (without messages: there is no
 // thread left to receive them), and whoever waits for it is let go.
 void ThreadEnded(const std::shared_ptr<ThreadQueue>& queue) {
@@ -48,7 +38,7 @@ void ThreadEnded(const std::shared_ptr<ThreadQueue>& queue) {
   {
     Guard guard(Lock());
     queue->alive = false;
-    FailAllLocked(*queue);
+    FailSentWorkLocked(*queue);
     for (auto& window : AllWindowsLocked()) {
       if (window->queue != queue) continue;
       RemoveWindowLocked(window->handle);
@@ -73,22 +63,6 @@ DWORD NowMs() {
   return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count());
-}
-
-// Runs the first task sent to `queue`; the lock is released meanwhile.
-void RunOneTaskLocked(ThreadQueue& queue, Guard& guard) {
-  auto task = queue.sent.front();
-  queue.sent.pop_front();
-  if (task->target && !FindLocked(task->target)) {
-    FinishLocked(*task, SentTask::State::kFailed);
-    return;
-  }
-  task->state = SentTask::State::kRunning;
-  guard.unlock();
-  LRESULT result = task->work();
-  guard.lock();
-  task->result = result;
-  FinishLocked(*task, SentTask::State::kDone);
 }
 
 bool IsInLocked(HWND hwnd, HWND filter) {
@@ -236,81 +210,6 @@ void PostKey(HWND top, UINT vk, bool down, LPARAM lParam, bool altHeld, std::str
   queue->wake.notify_all();
 }
 
-bool RunOnWindowThread(HWND hwnd, std::function<LRESULT()> work, LRESULT* result) {
-  auto self = CurrentQueue();
-  Guard guard(Lock());
-  auto window = FindLocked(hwnd);
-  if (!window) return false;
-  if (window->queue == self) {
-    guard.unlock();
-    LRESULT value = work();
-    if (result) *result = value;
-    return true;
-  }
-  auto target = window->queue;
-  if (!target->alive || target->outOfLoop) return false;
-  auto task = std::make_shared<SentTask>();
-  task->target = hwnd;
-  task->work = std::move(work);
-  task->sender = self;
-  target->sent.push_back(task);
-  target->wake.notify_all();
-  // While it waits for the answer this thread serves what is sent to it,
-  // even after it took a quit message earlier.
-  self->outOfLoop = false;
-  while (task->state == SentTask::State::kPending || task->state == SentTask::State::kRunning) {
-    if (!self->sent.empty()) {
-      RunOneTaskLocked(*self, guard);
-      continue;
-    }
-    self->wake.wait(guard);
-  }
-  if (task->state == SentTask::State::kFailed) return false;
-  if (result) *result = task->result;
-  return true;
-}
-
-void QueueOnWindowThread(HWND hwnd, std::function<void()> work) {
-  auto self = CurrentQueue();
-  Guard guard(Lock());
-  auto window = FindLocked(hwnd);
-  if (!window) return;
-  if (window->queue == self) {
-    guard.unlock();
-    work();
-    return;
-  }
-  if (!window->queue->alive) return;
-  auto task = std::make_shared<SentTask>();
-  task->target = hwnd;
-  task->work = [work = std::move(work)]() -> LRESULT {
-    work();
-    return 0;
-  };
-  window->queue->sent.push_back(task);
-  window->queue->wake.notify_all();
-}
-
-void FailTasksForLocked(HWND hwnd) {
-  auto window = FindLocked(hwnd);
-  if (!window) return;
-  auto& sent = window->queue->sent;
-  for (auto it = sent.begin(); it != sent.end();) {
-    if ((*it)->target == hwnd) {
-      FinishLocked(**it, SentTask::State::kFailed);
-      it = sent.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-bool HasPendingSentWork() {
-  auto queue = CurrentQueue();
-  Guard guard(Lock());
-  return !queue->sent.empty();
-}
-
 void WakeUiThread() {
   Guard guard(Lock());
   if (auto queue = UiQueueLocked().lock()) queue->wake.notify_all();
@@ -327,7 +226,7 @@ Taken TakeLocked(ThreadQueue& queue, Guard& guard, MSG* out, HWND filter, UINT f
                  bool remove) {
   for (;;) {
     if (!queue.sent.empty()) {
-      RunOneTaskLocked(queue, guard);
+      RunOneSentTaskLocked(queue, guard);
       continue;
     }
     if (queue.uiThread) {
@@ -375,7 +274,7 @@ Taken TakeLocked(ThreadQueue& queue, Guard& guard, MSG* out, HWND filter, UINT f
       queue.quitPosted = false;
       // The loop is left: whoever waits for this thread is let go.
       queue.outOfLoop = true;
-      FailAllLocked(queue);
+      FailSentWorkLocked(queue);
     }
     return Taken::kQuit;
   }

@@ -29,14 +29,6 @@ void PostHardware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // `text` is what it typed.
 void PostKey(HWND top, UINT vk, bool down, LPARAM lParam, bool altHeld, std::string text);
 
-// Carries `work` out on the thread that owns `hwnd` and waits for it,
-// running work sent to the calling thread meanwhile. On the owner thread it
-// runs at once. False (and no result) when the window is gone before the work
-// runs, or the owner thread leaves its loop or ends first.
-bool RunOnWindowThread(HWND hwnd, std::function<LRESULT()> work, LRESULT* result);
-// Queues `work` for the thread that owns `hwnd` without waiting.
-void QueueOnWindowThread(HWND hwnd, std::function<void()> work);
-
 // Waits for the next message of the calling thread for `filter` (null: any
 // window of the thread, and thread messages) within [first, last] (0, 0: any)
 // and takes it out of the queue. False for WM_QUIT.
@@ -48,9 +40,6 @@ bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove);
 
 // Wakes the UI thread from its wait (for presenting).
 void WakeUiThread();
-
-// The window is going: fails the work queued for it.
-void FailTasksForLocked(HWND hwnd);
 
 // The thread that runs the backend's windows and events (the UI thread): the
 // process's main thread.

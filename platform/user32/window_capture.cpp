@@ -2,6 +2,7 @@
 #include <SDL_surface.h>
 
 #include "backend/backend.h"
+#include "present/pixel_surface.h"
 #include "testing/observe.h"
 #include "user32/message_queue.h"
 #include "user32/painting.h"
@@ -34,19 +35,7 @@ WindowPicture CaptureWindow(HWND window) {
             picture.pixels[i] = shown.argb[i] & 0xFFFFFF;
           return 0;
         }
-        if (!source) return 0;
-        SDL_Surface* copy = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_XRGB8888, 0);
-        if (!copy) return 0;
-        picture.width = copy->w;
-        picture.height = copy->h;
-        picture.pixels.resize(static_cast<size_t>(copy->w) * copy->h);
-        for (int y = 0; y < copy->h; ++y) {
-          const auto* row = reinterpret_cast<const uint32_t*>(
-              static_cast<const uint8_t*>(copy->pixels) + y * copy->pitch);
-          for (int x = 0; x < copy->w; ++x)
-            picture.pixels[static_cast<size_t>(y) * copy->w + x] = row[x] & 0xFFFFFF;
-        }
-        SDL_FreeSurface(copy);
+        present::ReadXrgb(source, &picture.width, &picture.height, &picture.pixels);
         return 0;
       },
       nullptr);

@@ -69,11 +69,6 @@ void MarkDirtyLocked(HWND hwnd) {
   if (auto top = TopLevelLocked(hwnd)) top->canvasDirty = true;
 }
 
-void MarkDirty(HWND hwnd) {
-  Guard guard(Lock());
-  MarkDirtyLocked(hwnd);
-}
-
 int MenuBarHeight() { return 19; }
 
 RECT ClientInsetLocked(const Window& window) {

@@ -166,7 +166,6 @@ LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Marks the top-level window that holds `hwnd` for composing and showing.
 void MarkDirtyLocked(HWND hwnd);
-void MarkDirty(HWND hwnd);
 
 // The client area's place in the window's rectangle (top-level windows keep
 // a strip for their menu bar; children lose their border).

@@ -4,12 +4,12 @@
 // Liberation Sans gives dialogs the size they have on the desktop build, and
 // else as the browser's sans-serif face.
 #include <emscripten.h>
-#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 
+#include "present/faces.h"
 #include "web/web_backend.h"
 
 extern "C" {
@@ -31,13 +31,15 @@ struct Face {
 namespace standin::web {
 namespace {
 
-constexpr const char* kDialogFaces[] = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
-                                        "Microsoft Sans Serif"};
-
 std::string CssFont(const std::string& family, int points) {
-  bool dialog = false;
-  for (const char* face : kDialogFaces) dialog = dialog || strcasecmp(face, family.c_str()) == 0;
-  std::string families = dialog ? "Arial, \"Liberation Sans\", sans-serif" : "sans-serif";
+  const bool dialog = present::IsDialogFace(family);
+  std::string families = "sans-serif";
+  if (dialog) {
+    families.clear();
+    for (const char* twin : present::kDialogFaceTwins)
+      families += std::string(families.empty() ? "" : ", ") + "\"" + twin + "\"";
+    families += ", sans-serif";
+  }
   if (!dialog && !family.empty()) {
     std::string quoted;
     for (char c : family)
@@ -45,7 +47,7 @@ std::string CssFont(const std::string& family, int points) {
     families = "\"" + quoted + "\", sans-serif";
   }
   char size[32];
-  std::snprintf(size, sizeof size, "%.4gpx ", points * 96.0 / 72.0);
+  std::snprintf(size, sizeof size, "%.4gpx ", present::PixelsOfPoints(points));
   return size + families;
 }
 
@@ -56,8 +58,8 @@ backend::Face* WebBackend::OpenFace(const std::string& family, int points) {
   auto* face = new backend::Face;
   face->font = CssFont(family, points);
   double metrics[2] = {0, 0};
-  const double letters = standin_web_text_measure(
-      face->font.c_str(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", metrics);
+  const double letters =
+      standin_web_text_measure(face->font.c_str(), present::kBaseUnitLetters, metrics);
   if (letters <= 0) {
     delete face;
     return nullptr;
@@ -65,7 +67,7 @@ backend::Face* WebBackend::OpenFace(const std::string& family, int points) {
   face->ascent = std::ceil(metrics[0]);
   face->height = static_cast<int>(face->ascent + std::ceil(metrics[1]));
   const int width = static_cast<int>(std::lround(letters));
-  face->metrics = {(width / 26 + 1) / 2, face->height};
+  face->metrics = {present::DialogBaseUnit(width), face->height};
   return face;
 }
 

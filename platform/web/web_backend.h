@@ -10,7 +10,7 @@
 // any, and pushes events into a queue.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -106,6 +106,7 @@ class WebBackend final : public backend::Backend {
   void Raise(Window* w);
   void GiveFocus(Window* w);
   void Queue(const backend::Event& event);  // UI thread: an event of its own
+  void ListenForInput();                    // the page's input callbacks
   void Compose();
   void DrawDecoration(SDL_Surface* screen, const Window& w);
   // Turns raw input into the events of the windows it is for.

@@ -1,0 +1,59 @@
+#include "present/pixel_surface.h"
+
+namespace standin::present {
+
+SurfacePtr SurfaceOver(const backend::PixelView& v) {
+  const int bpp = v.bitsPerPixel;
+  SurfacePtr s(SDL_CreateRGBSurfaceFrom(
+      const_cast<void*>(v.pixels), v.width, v.height, bpp, v.pitch, bpp == 8 ? 0 : v.redMask,
+      bpp == 8 ? 0 : v.greenMask, bpp == 8 ? 0 : v.blueMask, bpp == 8 ? 0 : v.alphaMask));
+  if (!s) return s;
+  if (bpp == 8 && s->format->palette) {
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t c = v.palette ? v.palette[i] : 0;
+      colours[i] = SDL_Color{Uint8(c >> 16), Uint8(c >> 8), Uint8(c), 255};
+    }
+    SDL_SetPaletteColors(s->format->palette, colours, 0, 256);
+  }
+  SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
+  return s;
+}
+
+SurfacePtr SurfaceOverXrgb(uint32_t* pixels, int width, int height) {
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                       SDL_PIXELFORMAT_RGB888));
+}
+
+void PutPixels(const backend::PixelView& pixels, SDL_Surface* frame) {
+  if (!frame || !pixels.pixels) return;
+  SurfacePtr source = SurfaceOver(pixels);
+  if (!source) return;
+  if (source->w == frame->w && source->h == frame->h) {
+    SDL_BlitSurface(source.get(), nullptr, frame, nullptr);
+  } else if (pixels.bitsPerPixel != 8 || source->format->format == frame->format->format) {
+    SDL_BlitScaled(source.get(), nullptr, frame, nullptr);
+  } else if (SurfacePtr converted{SDL_ConvertSurface(source.get(), frame->format, 0)}) {
+    // SDL's scaled blit from a palette into another format leaves the
+    // picture black: the colours first, then the scaling.
+    SDL_BlitScaled(converted.get(), nullptr, frame, nullptr);
+  }
+}
+
+bool ReadXrgb(SDL_Surface* surface, int* width, int* height, std::vector<uint32_t>* pixels) {
+  if (!surface) return false;
+  SurfacePtr copy(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XRGB8888, 0));
+  if (!copy) return false;
+  *width = copy->w;
+  *height = copy->h;
+  pixels->resize(static_cast<size_t>(copy->w) * copy->h);
+  for (int y = 0; y < copy->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
+                                                        y * copy->pitch);
+    for (int x = 0; x < copy->w; ++x)
+      (*pixels)[static_cast<size_t>(y) * copy->w + x] = row[x] & 0xFFFFFF;
+  }
+  return true;
+}
+
+}  // namespace standin::present

@@ -1,0 +1,166 @@
+// Presenting: each window's frame, and the screen composed of the windows
+// shown with their decorations, handed to the browser's main thread.
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "present/pixel_surface.h"
+#include "web/decoration.h"
+#include "web/screen_pixels.h"
+#include "web/web_backend.h"
+
+namespace standin::web {
+namespace {
+
+using present::SurfaceOverXrgb;
+using present::SurfacePtr;
+
+Uint32 Rgba(const SDL_Surface* s, uint32_t rgb) {
+  return SDL_MapRGB(s->format, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb));
+}
+
+}  // namespace
+
+bool WebBackend::PrepareFrame(backend::NativeWindow window) {
+  Window* w = Find(window);
+  if (!w) return false;
+  if (w->frameWidth != w->width || w->frameHeight != w->height) {
+    w->frame.assign(size_t(w->width) * w->height, 0);
+    w->frameWidth = w->width;
+    w->frameHeight = w->height;
+  }
+  return true;
+}
+
+void WebBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
+  Window* w = Find(window);
+  if (!w || w->frame.empty()) return;
+  SurfacePtr frame = SurfaceOverXrgb(w->frame.data(), w->frameWidth, w->frameHeight);
+  present::PutPixels(pixels, frame.get());
+}
+
+void WebBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
+  Window* w = Find(window);
+  if (!w) return;
+  std::fill(w->frame.begin(), w->frame.end(), rgb & 0xFFFFFF);
+}
+
+void WebBackend::Present(backend::NativeWindow window) {
+  presentAsked_ = emscripten_get_now();
+  Window* w = Find(window);
+  if (!w) return;
+  w->shownFrame = w->frame;
+  if (w->shown) Compose();
+}
+
+backend::Image WebBackend::ReadFrame(backend::NativeWindow window) {
+  backend::Image image;
+  Window* w = Find(window);
+  if (!w || w->shownFrame.empty() || !w->shown) return image;
+  image.width = w->frameWidth;
+  image.height = w->frameHeight;
+  image.argb.resize(w->shownFrame.size());
+  std::transform(w->shownFrame.begin(), w->shownFrame.end(), image.argb.begin(),
+                 [](uint32_t p) { return p | 0xFF000000u; });
+  return image;
+}
+
+void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
+  SDL_Rect outer{w.x, w.y, OuterWidth(w), OuterHeight(w)};
+  SDL_FillRect(screen, &outer, Rgba(screen, kFrameEdge));
+  SDL_Rect frame{outer.x + 1, outer.y + 1, outer.w - 2, outer.h - 2};
+  SDL_FillRect(screen, &frame, Rgba(screen, kFrameColour));
+  SDL_Rect caption{w.x + kBorder, w.y + kBorder, w.width, kCaption - 1};
+  SDL_FillRect(screen, &caption, Rgba(screen, w.id == focus_ ? kActiveCaption : kInactiveCaption));
+  if (!captionFace_) captionFace_ = OpenFace("MS Sans Serif", 8);
+  if (captionFace_ && !w.title.empty()) {
+    backend::Image text = RenderText(captionFace_, w.title, kCaptionText);
+    if (!text.argb.empty()) {
+      SurfacePtr glyphs(SDL_CreateRGBSurfaceWithFormatFrom(
+          text.argb.data(), text.width, text.height, 32, text.width * 4, SDL_PIXELFORMAT_ARGB8888));
+      SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
+      SDL_Rect place{caption.x + 3, caption.y + (caption.h - text.height) / 2, 0, 0};
+      SDL_Rect clip{caption.x, caption.y, caption.w - kCloseSize - 4, caption.h};
+      SDL_SetClipRect(screen, &clip);
+      SDL_BlitSurface(glyphs.get(), nullptr, screen, &place);
+      SDL_SetClipRect(screen, nullptr);
+    }
+  }
+  // The close box: a raised button with a cross.
+  SDL_Rect box{caption.x + caption.w - kCloseSize - 2, caption.y + 2, kCloseSize, kCaption - 5};
+  SDL_FillRect(screen, &box, Rgba(screen, kFrameColour));
+  for (int i = 0; i < 7; ++i) {
+    SDL_Rect a{box.x + 3 + i, box.y + 2 + i, 2, 1};
+    SDL_Rect b{box.x + 3 + 6 - i, box.y + 2 + i, 2, 1};
+    SDL_FillRect(screen, &a, 0xFF000000);
+    SDL_FillRect(screen, &b, 0xFF000000);
+  }
+}
+
+void WebBackend::Compose() {
+  if (!started_) return;
+  dirty_ = false;
+  const int width = mode_.width, height = mode_.height;
+  back_.resize(size_t(width) * height * 4);
+  SurfacePtr screen(SDL_CreateRGBSurfaceWithFormatFrom(back_.data(), width, height, 32, width * 4,
+                                                       SDL_PIXELFORMAT_ABGR8888));
+  if (!screen) return;
+  // Only what is above the topmost window covering the whole screen shows.
+  size_t first = 0;
+  for (size_t i = order_.size(); i-- > 0;) {
+    const Window& w = windows_[order_[i]];
+    if (w.shown && !w.decorated && w.x <= 0 && w.y <= 0 && w.x + w.width >= width &&
+        w.y + w.height >= height && !w.shownFrame.empty()) {
+      first = i;
+      break;
+    }
+  }
+  if (first == 0) SDL_FillRect(screen.get(), nullptr, Rgba(screen.get(), kDesktopColour));
+  for (size_t i = first; i < order_.size(); ++i) {
+    Window& w = windows_[order_[i]];
+    if (!w.shown) continue;
+    if (i == first && w.x == 0 && w.y == 0 && w.frameWidth == width && w.frameHeight == height &&
+        !w.decorated && !w.shownFrame.empty()) {
+      // A window that is the whole screen (full screen): its pixels as they are.
+      XrgbToRgba(w.shownFrame.data(), back_.data(), w.shownFrame.size());
+      continue;
+    }
+    if (w.decorated) DrawDecoration(screen.get(), w);
+    SDL_Rect inside{InsideLeft(w), InsideTop(w), w.width, w.height};
+    if (w.shownFrame.empty()) {
+      SDL_FillRect(screen.get(), &inside, Rgba(screen.get(), 0));
+      continue;
+    }
+    SurfacePtr pixels = SurfaceOverXrgb(w.shownFrame.data(), w.frameWidth, w.frameHeight);
+    if (pixels) SDL_BlitSurface(pixels.get(), nullptr, screen.get(), &inside);
+  }
+  std::lock_guard<std::mutex> guard(frameMutex_);
+  std::swap(back_, ready_);
+  readyAsked_ = presentAsked_;
+  readyWidth_ = width;
+  readyHeight_ = height;
+  fresh_ = true;
+}
+
+const uint8_t* WebBackend::TakeFrame(int* width, int* height, double* presented) {
+  std::unique_lock<std::mutex> guard(frameMutex_, std::try_to_lock);
+  if (!guard.owns_lock() || !fresh_) return nullptr;
+  std::swap(ready_, shown_);
+  shownWidth_ = readyWidth_;
+  shownHeight_ = readyHeight_;
+  shownAsked_ = readyAsked_;
+  fresh_ = false;
+  *presented = shownAsked_;
+  *width = shownWidth_;
+  *height = shownHeight_;
+  return shown_.data();
+}
+
+}  // namespace standin::web
+
+// Called by library_web.js on the browser's main thread.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const uint8_t* standin_web_take_frame(int* size, double* presented) {
+  return standin::web::WebBackend::Instance().TakeFrame(&size[0], &size[1], presented);
+}
+}

@@ -1,0 +1,117 @@
+// Input from the page: html5.h's key, mouse and full-screen callbacks on the
+// browser's main thread, queued for the UI thread, which routes them to
+// windows (window_manager.cpp).
+#include <emscripten/html5.h>
+#include <windows.h>
+
+#include <cstring>
+
+#include "web/keys.h"
+#include "web/web_backend.h"
+
+namespace standin::web {
+namespace {
+
+using backend::Event;
+using backend::EventKind;
+
+// html5.h's key events, on the browser's main thread.
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+  auto* self = static_cast<WebBackend*>(data);
+  if (type == EMSCRIPTEN_EVENT_KEYPRESS) return EM_TRUE;  // keydown carries the text
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  const bool numLock =
+      e->location == DOM_KEY_LOCATION_NUMPAD && std::strlen(e->key) == 1 &&
+      ((e->key[0] >= '0' && e->key[0] <= '9') || e->key[0] == '.' || e->key[0] == ',');
+  VirtualKey key = VirtualKeyOfCode(e->code, numLock);
+  Event event;
+  event.kind = EventKind::kKey;
+  event.vk = key.vk;
+  event.extended = key.extended;
+  event.down = down;
+  event.repeat = e->repeat;
+  event.alt = e->altKey;
+  // The character a key types: KeyboardEvent.key when it names one
+  // character (one UTF-8 sequence), not when a shortcut's modifier is held.
+  const size_t length = std::strlen(e->key);
+  const unsigned char first = static_cast<unsigned char>(e->key[0]);
+  const size_t sequence = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+  if (down && length > 0 && length == sequence && !e->ctrlKey && !e->metaKey) event.text = e->key;
+  if (event.vk == 0 && event.text.empty()) return EM_FALSE;
+  // Ctrl+V: the browser's own paste must happen (it brings the text), so the
+  // key waits for it.
+  if (down && event.vk == 'V' && (e->ctrlKey || e->metaKey)) {
+    self->HoldForPaste(event);
+    return EM_FALSE;
+  }
+  self->PushInput(event);
+  return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+  auto* self = static_cast<WebBackend*>(data);
+  if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size("#screen", &cssWidth, &cssHeight);
+  std::optional<backend::DisplayMode> mode = self->DesktopMode();
+  if (!mode || cssWidth <= 0 || cssHeight <= 0) return EM_FALSE;
+  Event event;
+  event.kind = type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EventKind::kMouseMove : EventKind::kMouseButton;
+  event.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  event.x = static_cast<int>(e->targetX * mode->width / cssWidth);
+  event.y = static_cast<int>(e->targetY * mode->height / cssHeight);
+  self->PushInput(event);
+  return EM_TRUE;
+}
+
+EM_BOOL OnFullScreen(int, const EmscriptenFullscreenChangeEvent* e, void* data) {
+  if (!e->isFullscreen) static_cast<WebBackend*>(data)->LeftFullScreen();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+void WebBackend::ListenForInput() {
+  const auto thread = EM_CALLBACK_THREAD_CONTEXT_MAIN_BROWSER_THREAD;
+  const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_keydown_callback_on_thread(doc, this, true, OnKey, thread);
+  emscripten_set_keyup_callback_on_thread(doc, this, true, OnKey, thread);
+  emscripten_set_mousedown_callback_on_thread("#screen", this, true, OnMouse, thread);
+  emscripten_set_mouseup_callback_on_thread(doc, this, true, OnMouse, thread);
+  emscripten_set_mousemove_callback_on_thread(doc, this, true, OnMouse, thread);
+  emscripten_set_fullscreenchange_callback_on_thread(doc, this, true, OnFullScreen, thread);
+}
+
+void WebBackend::PushInput(const Event& event) {
+  {
+    std::lock_guard<std::mutex> guard(inputMutex_);
+    // A key held for a paste that never came (nothing to paste) goes first.
+    if (heldForPaste_) {
+      input_.push_back(*heldForPaste_);
+      heldForPaste_.reset();
+    }
+    input_.push_back(event);
+  }
+  inputArrived_.notify_one();
+}
+
+void WebBackend::HoldForPaste(const Event& event) {
+  std::lock_guard<std::mutex> guard(inputMutex_);
+  if (heldForPaste_) input_.push_back(*heldForPaste_);
+  heldForPaste_ = event;
+}
+
+void WebBackend::LeftFullScreen() {
+  // Where the browser keeps Escape for leaving full screen (no keyboard
+  // lock), leaving it is the user's Escape.
+  if (keyboardLock_) return;
+  Event e;
+  e.kind = EventKind::kKey;
+  e.vk = VK_ESCAPE;
+  e.down = true;
+  PushInput(e);
+  e.down = false;
+  PushInput(e);
+}
+
+}  // namespace standin::web
