@@ -9,6 +9,12 @@
 #include "web/screen_pixels.h"
 #include "web/web_backend.h"
 
+extern "C" {
+// library_web.js: the browser's main thread puts the ready screen on the
+// canvas (the caller does not wait).
+void standin_web_frame_ready();
+}
+
 namespace standin::web {
 namespace {
 
@@ -134,12 +140,15 @@ void WebBackend::Compose() {
     SurfacePtr pixels = SurfaceOverXrgb(w.shownFrame.data(), w.frameWidth, w.frameHeight);
     if (pixels) SDL_BlitSurface(pixels.get(), nullptr, screen.get(), &inside);
   }
-  std::lock_guard<std::mutex> guard(frameMutex_);
-  std::swap(back_, ready_);
-  readyAsked_ = presentAsked_;
-  readyWidth_ = width;
-  readyHeight_ = height;
-  fresh_ = true;
+  {
+    std::lock_guard<std::mutex> guard(frameMutex_);
+    std::swap(back_, ready_);
+    readyAsked_ = presentAsked_;
+    readyWidth_ = width;
+    readyHeight_ = height;
+    fresh_ = true;
+  }
+  standin_web_frame_ready();
 }
 
 const uint8_t* WebBackend::TakeFrame(int* width, int* height, double* presented) {

@@ -75,6 +75,7 @@ class WebBackend final : public backend::Backend {
   void HoldForPaste(const backend::Event& event);
   void Pasted(std::string utf8);
   void LeftFullScreen();
+  void EscapeHeld(bool held) { escapeHeld_ = held; }
   // The newest composed screen, RGBA, or null when none is new since the
   // last call. The pixels stay the caller's until its next call.
   // `presented`: when the stand-in asked for the Present that made it, on
@@ -119,6 +120,7 @@ class WebBackend final : public backend::Backend {
   std::once_flag modeOnce_;
   backend::DisplayMode mode_{};
   bool keyboardLock_ = false;
+  std::atomic<bool> escapeHeld_{false};  // the browser's main thread
 
   // UI thread only.
   std::map<backend::NativeWindow, Window> windows_;
