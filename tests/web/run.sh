@@ -33,6 +33,11 @@ grep -q ': pixels, keys, sound, text and the end as expected$' "$ART/backend.log
 # shellcheck disable=SC2086
 node "$WEB_DIR/scenarios.mjs" "$REPO/build/web" "$ART" ${WEB_ONLY:-} 2>"$ART/scenarios.stderr" || status=1
 
+# Phones and tablets (phone.mjs), with the scenarios unless WEB_ONLY picks some.
+if [ -z "${WEB_ONLY:-}" ]; then
+  node "$WEB_DIR/phone.mjs" "$REPO/build/web" "$ART/phone" 2>"$ART/phone.stderr" || status=1
+fi
+
 # The other engines, and the site kept for visits without a network
 # (tests/web/engines.mjs): WEB_ENGINES="chromium firefox webkit" by default,
 # none when WEB_ONLY picks scenarios unless WEB_ENGINES names some.
