@@ -137,8 +137,14 @@ void WebBackend::Compose() {
       SDL_FillRect(screen.get(), &inside, Rgba(screen.get(), 0));
       continue;
     }
-    SurfacePtr pixels = SurfaceOverXrgb(w.shownFrame.data(), w.frameWidth, w.frameHeight);
-    if (pixels) SDL_BlitSurface(pixels.get(), nullptr, screen.get(), &inside);
+    // The window's pixels, row by row with SIMD (SDL's blitter converts
+    // between these two formats a pixel at a time).
+    const int left = std::max(0, inside.x), right = std::min(width, inside.x + w.frameWidth);
+    const int top = std::max(0, inside.y), bottom = std::min(height, inside.y + w.frameHeight);
+    for (int y = top; y < bottom && left < right; ++y) {
+      XrgbToRgba(w.shownFrame.data() + size_t(y - inside.y) * w.frameWidth + (left - inside.x),
+                 back_.data() + (size_t(y) * width + left) * 4, size_t(right - left));
+    }
   }
   {
     std::lock_guard<std::mutex> guard(frameMutex_);
