@@ -121,7 +121,7 @@ void WebBackend::Compose() {
       break;
     }
   }
-  if (first == 0) SDL_FillRect(screen.get(), nullptr, Rgba(screen.get(), kDesktopColour));
+  if (first == 0) FillRgba(back_.data(), size_t(width) * height, kDesktopColour);
   for (size_t i = first; i < order_.size(); ++i) {
     Window& w = windows_[order_[i]];
     if (!w.shown) continue;
