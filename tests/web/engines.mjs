@@ -519,9 +519,9 @@ if (!open) {
   console.error('usage: node engines.mjs firefox|webkit|chromium SITE ARTIFACTS [SCENARIO...]');
   process.exit(2);
 }
-// Chromium's other scenarios are scenarios.mjs's. WebKitGTK's workers were
-// seen to fetch the program's script past the service worker, so that a
-// visit without a network cannot start the program there.
+// Chromium's other scenarios are scenarios.mjs's. In WebKitGTK a visit
+// without a network was seen not to start the program ("NetworkError: Load
+// failed"), not yet traced.
 const names = only.length ? only
     : engine === 'chromium' ? ['offline', 'manifest']
     : Object.keys(scenarios).filter((name) => engine !== 'webkit' || name !== 'offline');
