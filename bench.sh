@@ -8,8 +8,9 @@
 # BENCH_MIN_TIME sets each benchmark's minimum time in seconds (0.5);
 # BENCH_REPETITIONS how many times each native one runs, interleaved at
 # random with the others, its median being its figure (5);
-# BENCH_SKIP="wine latency web" leaves parts out; BENCH_BUILD names the build
-# folders' prefix (build/bench). Results go to build/bench-results.
+# BENCH_SKIP="wine latency web" leaves parts out. The builds are the presets
+# bench, bench-windows and bench-web (build/bench, build/bench-windows,
+# build/bench-web). Results go to build/bench-results.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -19,18 +20,17 @@ min_time=${BENCH_MIN_TIME:-0.5}
 repetitions=${BENCH_REPETITIONS:-5}
 skip=" ${BENCH_SKIP:-} "
 jobs=$(nproc)
-native=${BENCH_BUILD:-build/bench}
-windows=$native-windows
+native=build/bench
+windows=build/bench-windows
 
 echo "Building the benchmarks (native and Windows)..." >&2
-cmake -S . -B "$native" -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j"$jobs" --target quorbel quorbel_bench quorbel_blit_check \
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs" --target quorbel quorbel_bench quorbel_blit_check \
   quorbel_latency_probes quorbel_program_run quorbel_sdl_peer quorbel_pipewire_capture \
   quorbel_monitor_capture >/dev/null
 if [[ $skip != *" wine "* ]]; then
-  cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" \
-    -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$windows" -j"$jobs" --target quorbel_bench >/dev/null
+  cmake --preset bench-windows >/dev/null
+  cmake --build --preset bench-windows -j"$jobs" --target quorbel_bench >/dev/null
 fi
 
 # The figures are of blits that give SDL2's pixels: checked first.
@@ -78,10 +78,9 @@ if [[ $skip != *" web "* ]]; then
   [ -d tests/web/node_modules/playwright-core ] ||
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) >&2
   cmake --preset web >/dev/null && cmake --build --preset web -j"$jobs" >/dev/null
-  web_bench=$native-web
-  cmake -S . -B "$web_bench" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/web.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON -DQUORBEL_WEB_SITE="$PWD/$web_bench/site" >/dev/null
-  cmake --build "$web_bench" -j"$jobs" --target quorbel_bench >/dev/null
+  web_bench=build/bench-web
+  cmake --preset bench-web >/dev/null
+  cmake --build --preset bench-web -j"$jobs" --target quorbel_bench >/dev/null
   {
     echo
     node bench/web.mjs build/web "$out/web.json" 5 2>/dev/null

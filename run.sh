@@ -12,7 +12,9 @@ if [ "${1:-}" = web ]; then
   exec python3 scripts/serve-web.py build/web
 fi
 scripts/install-deps.sh run
-cmake --preset native -DQUORBEL_TESTS=OFF >/dev/null
-cmake --build --preset native --target quorbel -j"$(nproc)"
-cd build/native
+# A build folder of its own (build/native-run, without the tests), so that
+# running and testing never reconfigure each other's build.
+cmake --preset native-run >/dev/null
+cmake --build --preset native-run -j"$(nproc)"
+cd build/native-run
 exec ./quorbel

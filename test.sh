@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test suite: the native tests, the Windows
-# tests under Wine on an X server of their own, the end-to-end scenarios, the
-# web build's scenarios in headless Chromium and the reliability checks. A
+# Builds the three builds and runs every test suite: the native build and
+# its tests, the Windows build and its tests under Wine on an X server of
+# their own, the end-to-end scenarios of both, the web build (built by its
+# suite, tests/web/run.sh) in headless Chromium, and the reliability checks. A
 # suite that is missing counts as failed. Ends with "N passed, M failed"
 # (suites) and exits non-zero when anything fails.
 set -uo pipefail
@@ -51,8 +52,8 @@ finish() {
   exit $((failed > 0))
 }
 
-build() {  # build PRESET
-  cmake --preset "$1" -DQUORBEL_TESTS=ON >/dev/null && cmake --build --preset "$1" -j"$jobs"
+build() {  # build PRESET (the native and windows presets build the tests)
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$jobs"
 }
 suite "native build" build native
 suite "windows build" build windows

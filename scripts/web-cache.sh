@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Makes a writable Emscripten cache for the web build: Debian's frozen cache
 # copied once (so that the system libraries are not built again), and the
-# SDL2 and SDL2_image ports' sources unpacked from ../shared/third_party where Emscripten
-# looks for a port it has already fetched. A machine on the internet does not
-# need the second step: Emscripten fetches the ports itself.
-# Usage: scripts/web-cache.sh CACHE_DIR
+# SDL2 and SDL2_image ports' sources unpacked where Emscripten looks for a
+# port it has already fetched, from a local copy of the ports' sources
+# (QUORBEL_PORTS_SOURCES, by default ../shared/third_party beside the source
+# tree). A machine on the internet does not need the second step: Emscripten
+# fetches the ports itself.
+# Usage: [QUORBEL_PORTS_SOURCES=DIR] scripts/web-cache.sh CACHE_DIR
 set -euo pipefail
 cache=${1:?usage: web-cache.sh CACHE_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
-third_party=${QUORBEL_THIRD_PARTY:-$root/../shared/third_party}
+ports_sources=${QUORBEL_PORTS_SOURCES:-$root/../shared/third_party}
 
 mkdir -p "$cache"
 if [ ! -e "$cache/.seeded" ]; then
@@ -34,11 +36,11 @@ seed() {
 }
 
 seed sdl2 SDL-release-2.0.20 https://github.com/libsdl-org/SDL/archive/release-2.0.20.zip \
-  "$third_party/SDL-release-2.0.20.tar.xz"
+  "$ports_sources/SDL-release-2.0.20.tar.xz"
 # SDL2_image's port has no folder of its own that EMCC_LOCAL_PORTS could name;
 # seeded the same way, it is built from here.
 seed sdl2_image SDL2_image-version_4 https://github.com/emscripten-ports/SDL2_image/archive/version_4.zip \
-  "$third_party/SDL2_image-version_4.tar.xz"
+  "$ports_sources/SDL2_image-version_4.tar.xz"
 
 # The ports built once, here, before any parallel build: each compiler run
 # that needs a port not built yet builds it, and installs its headers while

@@ -188,8 +188,6 @@ class Backend {
   virtual void FillFrame(NativeWindow window, uint32_t rgb) = 0;
   // Sends the frame to the screen.
   virtual void Present(NativeWindow window) = 0;
-  // What the window shows now, 0xFF alpha; empty when it shows nothing.
-  virtual Image ReadFrame(NativeWindow window) = 0;
 
   // --- events (UI thread but Wake) ---
   // Sleeps until the backend has events, Wake is called, or `timeoutMs`

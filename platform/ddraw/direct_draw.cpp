@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "ddraw/interface_ids.h"
-#include "ddraw/observation.h"
+#include "ddraw/reports.h"
 #include "ddraw/surface.h"
 #include "ddraw/surface_format.h"
-#include "user32/screen.h"
+#include "desktop/desktop.h"
+#include "ddraw/exclusive_mode.h"
 
 namespace standin::ddraw {
 namespace {
@@ -82,7 +83,7 @@ void DirectDraw::LeaveExclusive() {
     std::lock_guard<std::mutex> lock(g_exclusiveLock);
     if (g_exclusiveOwner == this) g_exclusiveOwner = nullptr;
   }
-  display::LeaveExclusiveMode(window);
+  LeaveExclusiveMode(window);
 }
 
 void DirectDraw::SurfaceReleased(Surface* surface) {
@@ -137,7 +138,7 @@ HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
   }
   // Carried out by the window's own thread while this one waits: no lock
   // may be held meanwhile.
-  HRESULT result = display::EnterExclusiveMode(window);
+  HRESULT result = EnterExclusiveMode(window);
   if (FAILED(result)) {
     std::lock_guard<std::mutex> lock(g_exclusiveLock);
     if (g_exclusiveOwner == this) g_exclusiveOwner = nullptr;
@@ -163,7 +164,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* sur
     exclusive = exclusive_;
   }
   const DWORD caps = (desc->dwFlags & DDSD_CAPS) ? desc->ddsCaps.dwCaps : 0;
-  const display::DesktopMode mode = display::CurrentDesktopMode();
+  const desktop::DesktopMode mode = desktop::CurrentDesktopMode();
 
   if (caps & DDSCAPS_PRIMARYSURFACE) {
     if (caps & DDSCAPS_FLIP) {
@@ -207,7 +208,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* sur
 }
 
 HRESULT DirectDraw::CreateFlipChain(LPDIRECTDRAWSURFACE* surface) {
-  const display::DesktopMode mode = display::CurrentDesktopMode();
+  const desktop::DesktopMode mode = desktop::CurrentDesktopMode();
   const SurfaceFormat format = DisplayFormat();
   const DWORD chain = DDSCAPS_FLIP | DDSCAPS_COMPLEX | kVideoMemory;
   Surface* front =
@@ -230,7 +231,7 @@ HRESULT DirectDraw::CreateFlipChain(LPDIRECTDRAWSURFACE* surface) {
 HRESULT DirectDraw::GetDisplayMode(LPDDSURFACEDESC desc) {
   ZOMBIE_GUARD("GetDisplayMode");
   if (!desc || desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
-  const display::DesktopMode mode = display::CurrentDesktopMode();
+  const desktop::DesktopMode mode = desktop::CurrentDesktopMode();
   const SurfaceFormat format = DisplayFormat();
   std::memset(desc, 0, sizeof *desc);
   desc->dwSize = sizeof *desc;

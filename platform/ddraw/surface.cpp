@@ -9,11 +9,12 @@
 
 #include "ddraw/direct_draw.h"
 #include "ddraw/interface_ids.h"
-#include "ddraw/observation.h"
+#include "ddraw/reports.h"
 #include "ddraw/pixel_copy.h"
 #include "gdi32/default_palette.h"
 #include "gdi32/surface_dc.h"
-#include "user32/screen.h"
+#include "desktop/desktop.h"
+#include "ddraw/exclusive_mode.h"
 
 namespace standin::ddraw {
 namespace {
@@ -123,21 +124,20 @@ void Surface::Attach(Surface* back) {
 
 void Surface::ShowOnScreen() {
   g_onScreen = this;
-  display::SetScreenSurface(sdl_, &mutex_);
-  display::MarkScreenDirty();
+  SetScreenSurface(sdl_, &mutex_);
+  MarkScreenDirty();
 }
 
 bool Surface::OnScreen() const { return g_onScreen.load() == this; }
 
 void Surface::ChangedOnScreen() const {
-  if (OnScreen()) display::MarkScreenDirty();
+  if (OnScreen()) MarkScreenDirty();
 }
 
 void Surface::Destroy() {
   if (zombie_) return;
   Surface* self = this;
-  if (g_onScreen.compare_exchange_strong(self, nullptr))
-    display::SetScreenSurface(nullptr, nullptr);
+  if (g_onScreen.compare_exchange_strong(self, nullptr)) SetScreenSurface(nullptr, nullptr);
   RecordSurfaceRelease(this);
   if (role_ == SurfaceRole::kFront && attached_) attached_->Destroy();
   FreePixels();

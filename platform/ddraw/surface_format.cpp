@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gdi32/default_palette.h"
-#include "user32/screen.h"
+#include "desktop/desktop.h"
 
 namespace standin::ddraw {
 namespace {
@@ -42,7 +42,7 @@ SurfaceFormat Make(int bits, uint32_t red, uint32_t green, uint32_t blue) {
 }  // namespace
 
 SurfaceFormat DisplayFormat() {
-  switch (display::CurrentDesktopMode().bitsPerPixel) {
+  switch (desktop::CurrentDesktopMode().bitsPerPixel) {
     case 8:
       return Make(8, 0, 0, 0);
     case 16:

@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "kernel32/resources.h"
-#include "user32/message_queue.h"
+#include "desktop/desktop.h"
 
 int main(int argc, char** argv) {
-  standin::user32::TakeMainThread();
+  standin::desktop::TakeMainThread();
   char empty[] = "";
   char* commandLine = argc > 1 ? argv[1] : empty;
   int code = WinMain(standin::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);

@@ -5,7 +5,7 @@
 #include "gdi32/bitmaps.h"
 #include "gdi32/default_palette.h"
 #include "gdi32/objects.h"
-#include "user32/screen.h"
+#include "desktop/desktop.h"
 
 namespace standin::gdi {
 namespace {
@@ -65,7 +65,7 @@ HBITMAP CreateDeviceBitmap(int width, int height, int bitsPerPixel) {
 }  // namespace
 
 HBITMAP CreateScreenBitmap(int width, int height) {
-  int bits = display::CurrentDesktopMode().bitsPerPixel;
+  int bits = desktop::CurrentDesktopMode().bitsPerPixel;
   return CreateDeviceBitmap(width, height, bits == 24 ? 32 : bits);
 }
 

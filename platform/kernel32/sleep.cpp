@@ -6,7 +6,7 @@
 #include <ctime>
 #include <thread>
 
-#include "testing/observe_internal.h"
+#include "kernel32/watch.h"
 
 namespace standin::kernel {
 namespace {
@@ -26,17 +26,11 @@ void SleepUntil(std::chrono::steady_clock::time_point end) {
 }  // namespace
 }  // namespace standin::kernel
 
-namespace observe = standin::observe;
-
 extern "C" {
 
 void WINAPI Sleep(DWORD dwMilliseconds) {
-  if (observe::internal::Recording()) {
-    observe::Event event{};
-    event.kind = observe::EventKind::kSleep;
-    event.milliseconds = dwMilliseconds;
-    observe::internal::Record(std::move(event));
-  }
+  standin::watch::Watcher* watcher = standin::watch::Current();
+  if (watcher) watcher->Slept(dwMilliseconds);
   if (dwMilliseconds == 0) {
     std::this_thread::yield();
     return;
@@ -44,10 +38,7 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
   if (dwMilliseconds == INFINITE) {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
   }
-  if (observe::internal::VirtualClockOn()) {
-    observe::internal::AdvanceClock(dwMilliseconds);
-    return;
-  }
+  if (watcher && watcher->PassOnOwnClock(dwMilliseconds)) return;
   standin::kernel::SleepUntil(std::chrono::steady_clock::now() +
                               std::chrono::milliseconds(dwMilliseconds));
 }

@@ -36,7 +36,6 @@ class SdlBackend final : public backend::Backend {
   void PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) override;
   void FillFrame(backend::NativeWindow window, uint32_t rgb) override;
   void Present(backend::NativeWindow window) override;
-  backend::Image ReadFrame(backend::NativeWindow window) override;
 
   void WaitEvents(int timeoutMs) override;
   void Wake() override;

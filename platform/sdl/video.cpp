@@ -296,16 +296,6 @@ void SdlBackend::Present(backend::NativeWindow window) {
   if (SDL_Window* native = Native(window)) SDL_UpdateWindowSurface(native);
 }
 
-backend::Image SdlBackend::ReadFrame(backend::NativeWindow window) {
-  backend::Image image;
-  SDL_Window* native = Native(window);
-  if (!native ||
-      !present::ReadXrgb(SDL_GetWindowSurface(native), &image.width, &image.height, &image.argb))
-    return image;
-  for (uint32_t& pixel : image.argb) pixel |= 0xFF000000u;
-  return image;
-}
-
 bool SdlBackend::SetClipboardText(const std::string& utf8) {
   return Started() && SDL_SetClipboardText(utf8.c_str()) == 0;
 }

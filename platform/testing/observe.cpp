@@ -1,8 +1,10 @@
-#include "testing/observe_internal.h"
+#include "testing/observe.h"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
+
+#include "kernel32/watch.h"
 
 namespace standin::observe {
 namespace {
@@ -64,9 +66,7 @@ void SetDesktopMode(int width, int height, int bitsPerPixel) {
   g_bits = bitsPerPixel;
 }
 
-namespace internal {
-
-bool Recording() { return g_recording; }
+namespace {
 
 void Record(Event event) {
   if (!g_recording) return;
@@ -83,20 +83,81 @@ void Record(Event event) {
   g_events.push_back(std::move(event));
 }
 
-bool VirtualClockOn() { return g_virtualClock; }
-
-void AdvanceClock(uint64_t milliseconds) { g_virtualMs += milliseconds; }
-
-bool KeepingZombies() { return g_keepZombies; }
-
-bool TestDesktopMode(int& width, int& height, int& bitsPerPixel) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_width <= 0) return false;
-  width = g_width;
-  height = g_height;
-  bitsPerPixel = g_bits;
-  return true;
+Event MakeEvent(EventKind kind, const void* object) {
+  Event e{};
+  e.kind = kind;
+  e.object = object;
+  return e;
 }
 
-}  // namespace internal
+// What the libraries report, into the log.
+class Observer final : public watch::Watcher {
+ public:
+  void Blit(const void* target, const void* source, LONG x, LONG y, const RECT& sourceRect,
+            DWORD flags, HRESULT result) override {
+    if (!g_recording) return;
+    Event e = MakeEvent(EventKind::kBlit, nullptr);
+    e.target = target;
+    e.source = source;
+    e.x = x;
+    e.y = y;
+    e.sourceRect = sourceRect;
+    e.flags = flags;
+    e.result = result;
+    Record(std::move(e));
+  }
+  void SurfaceReleased(const void* surface) override {
+    if (g_recording) Record(MakeEvent(EventKind::kSurfaceRelease, surface));
+  }
+  void DirectDrawReleased(const void* directDraw) override {
+    if (g_recording) Record(MakeEvent(EventKind::kDirectDrawRelease, directDraw));
+  }
+  void ZombieCall(const void* object, const char* method) override {
+    if (!g_recording) return;
+    Event e = MakeEvent(EventKind::kZombieCall, object);
+    e.method = method;
+    Record(std::move(e));
+  }
+  void Slept(DWORD milliseconds) override {
+    if (!g_recording) return;
+    Event e{};
+    e.kind = EventKind::kSleep;
+    e.milliseconds = milliseconds;
+    Record(std::move(e));
+  }
+  void Sound(std::string name, HMODULE module, DWORD flags, BOOL result) override {
+    if (!g_recording) return;
+    Event e{};
+    e.kind = EventKind::kSound;
+    e.soundName = std::move(name);
+    e.soundModule = module;
+    e.flags = flags;
+    e.soundResult = result;
+    Record(std::move(e));
+  }
+  bool PassOnOwnClock(uint64_t milliseconds) override {
+    if (!g_virtualClock) return false;
+    g_virtualMs += milliseconds;
+    return true;
+  }
+  bool KeepZombies() override { return g_keepZombies; }
+  bool DesktopMode(int* width, int* height, int* bitsPerPixel) override {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_width <= 0) return false;
+    *width = g_width;
+    *height = g_height;
+    *bitsPerPixel = g_bits;
+    return true;
+  }
+};
+
+// Registered when the test library is loaded, before any test runs.
+const bool g_watching = [] {
+  static Observer observer;
+  watch::Register(&observer);
+  return true;
+}();
+
+}  // namespace
+
 }  // namespace standin::observe

@@ -1,13 +1,16 @@
-// Test-only observation interface of the stand-in platform.
-//
-// Tests read here what the program asked of the platform: blits, pauses,
-// sound requests and releases, in one ordered log, and may run pauses on a
-// virtual clock so that a typed text does not cost its real seconds. Program
-// code never includes this header.
+// The stand-in's observation, a test library: tests read here what the
+// program asked of the platform (blits, pauses, sound requests and
+// releases) in one ordered log, and may run pauses on a virtual clock so
+// that a typed text does not cost its real seconds. It watches the
+// libraries through their one registration (kernel32/watch.h), and looks
+// into their state where tests need it. The shipped program links none of
+// it.
 #pragma once
 
 #include <ddraw.h>
 #include <windows.h>
+
+#include "backend/backend.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +25,7 @@ enum class EventKind {
   kSound,           // PlaySoundA
   kSurfaceRelease,  // the last reference of a surface went away
   kDirectDrawRelease,
-  kZombieCall,      // a method called on a surface or DirectDraw object already destroyed
+  kZombieCall,  // a method called on a surface or DirectDraw object already destroyed
 };
 
 struct Event {
@@ -87,5 +90,19 @@ WindowPicture CaptureWindow(HWND window);
 // The sound service's decoded length of a file, for tests of timing; 0 when
 // it cannot be decoded.
 uint32_t SoundLengthMs(const char* fileName);
+
+// Whether another thread waits for the calling thread's message loop: work
+// it sent (a SendMessageA, or a backend operation on one of the thread's
+// windows) that the loop has not run yet.
+bool HasPendingSentWork();
+
+// Whether the sound output's device is open now, and how many times it was
+// opened.
+bool AudioDeviceOpen();
+int AudioDeviceOpenings();
+
+// What the backend's window shows now, 0xFF alpha; empty when it shows
+// nothing. The UI thread only.
+backend::Image ReadFrame(backend::NativeWindow window);
 
 }  // namespace standin::observe

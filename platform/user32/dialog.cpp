@@ -5,7 +5,7 @@
 #include "kernel32/resources.h"
 #include "user32/dialog_template.h"
 #include "user32/message_queue.h"
-#include "user32/screen.h"
+#include "desktop/desktop.h"
 #include "user32/text.h"
 #include "user32/window_class.h"
 #include "user32/window_table.h"
@@ -41,7 +41,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND o
                         const std::shared_ptr<DialogState>& state) {
   Place place = ToPixels(*state, dialog.x, dialog.y, dialog.cx, dialog.cy);
   if (dialog.style & DS_CENTER) {
-    display::DesktopMode desktop = display::CurrentDesktopMode();
+    desktop::DesktopMode desktop = desktop::CurrentDesktopMode();
     place.x = (desktop.width - place.width) / 2;
     place.y = (desktop.height - place.height) / 2;
   } else if (owner) {

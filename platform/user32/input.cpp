@@ -6,7 +6,7 @@
 #include "user32/message_queue.h"
 #include "user32/painting.h"
 #include "user32/window_table.h"
-#include "user32/screen.h"
+#include "user32/screen_hooks.h"
 
 namespace standin::user32 {
 namespace {
@@ -123,7 +123,7 @@ void ExposeEvent(HWND top) {
     window->canvasDirty = true;
     exclusive = window->exclusive;
   }
-  if (exclusive) display::ScreenExposed();
+  if (exclusive) ScreenExposed();
 }
 
 void FocusGainedEvent(HWND top) { Activate(top); }

@@ -11,7 +11,7 @@
 #include "user32/input.h"
 #include "user32/native_events.h"
 #include "user32/painting.h"
-#include "user32/screen.h"
+#include "user32/screen_hooks.h"
 
 namespace standin::user32 {
 
@@ -21,10 +21,6 @@ void QueueWake::notify_all() {
 }
 
 namespace {
-
-// Static initialisation runs on the process's main thread, unless the entry
-// names another (in the browser, main() runs in a worker).
-std::thread::id g_mainThread = std::this_thread::get_id();
 
 std::weak_ptr<ThreadQueue>& UiQueueLocked() {
   static auto* queue = new std::weak_ptr<ThreadQueue>;
@@ -144,16 +140,6 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
     t_holder.queue = queue;
   }
   return t_holder.queue;
-}
-
-bool OnUiThread() { return std::this_thread::get_id() == g_mainThread; }
-
-void TakeMainThread() { g_mainThread = std::this_thread::get_id(); }
-
-bool BackendReady() {
-  backend::Backend& b = backend::TheBackend();
-  if (b.Started()) return true;
-  return OnUiThread() && b.Start();
 }
 
 bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -303,7 +289,7 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
     // frame.
     guard.unlock();
     ComposeDirtyWindows(queue);
-    int presentInMs = queue->uiThread ? display::PresentScreenIfDue() : -1;
+    int presentInMs = queue->uiThread ? PresentScreenIfDue() : -1;
     guard.lock();
     if (!queue->sent.empty() || !queue->posted.empty() || !queue->input.empty() ||
         queue->quitPosted)
@@ -331,7 +317,7 @@ bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) 
     // A thread that polls instead of waiting still shows what changed.
     guard.unlock();
     ComposeDirtyWindows(queue);
-    if (queue->uiThread) display::PresentScreenIfDue();
+    if (queue->uiThread) PresentScreenIfDue();
   }
   return taken != Taken::kNone;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/desktop.h"
 #include "user32/sent_work.h"
 #include "user32/window_table.h"
 
@@ -41,14 +42,7 @@ bool PeekNextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove);
 // Wakes the UI thread from its wait (for presenting).
 void WakeUiThread();
 
-// The thread that runs the backend's windows and events (the UI thread): the
-// process's main thread.
-bool OnUiThread();
-// The calling thread becomes the process's main thread: the entry calls it
-// before WinMain, before any other thread starts.
-void TakeMainThread();
-// Whether the backend runs, starting it when called on the UI thread; false
-// without a display, and off the UI thread before it was started.
-bool BackendReady();
+using desktop::BackendReady;
+using desktop::OnUiThread;
 
 }  // namespace standin::user32

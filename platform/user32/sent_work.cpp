@@ -104,10 +104,4 @@ void FailTasksForLocked(HWND hwnd) {
   }
 }
 
-bool HasPendingSentWork() {
-  auto queue = CurrentQueue();
-  Guard guard(Lock());
-  return !queue->sent.empty();
-}
-
 }  // namespace standin::user32

@@ -24,8 +24,4 @@ void FailSentWorkLocked(ThreadQueue& queue);
 // Runs the first task sent to `queue`; the lock is released meanwhile.
 void RunOneSentTaskLocked(ThreadQueue& queue, Guard& guard);
 
-// Whether another thread waits for the calling thread's message loop: work
-// it sent that the loop has not run yet.
-bool HasPendingSentWork();
-
 }  // namespace standin::user32

@@ -13,7 +13,7 @@
 #include "user32/menu.h"
 #include "user32/message_queue.h"
 #include "user32/pixel_view.h"
-#include "user32/screen.h"
+#include "user32/screen_hooks.h"
 #include "user32/text.h"
 #include "user32/painting.h"
 #include "user32/window_class.h"
@@ -83,7 +83,7 @@ void FreeWindow(HWND hwnd) {
     window->canvas = nullptr;
     window->native = 0;
   }
-  display::WindowDestroyed(hwnd);
+  ScreenWindowDestroyed(hwnd);
   if (native) backend::TheBackend().DestroyWindow(native);
   if (canvas) SDL_FreeSurface(canvas);
 }

@@ -59,18 +59,6 @@ void WebBackend::Present(backend::NativeWindow window) {
   if (w->shown) Compose();
 }
 
-backend::Image WebBackend::ReadFrame(backend::NativeWindow window) {
-  backend::Image image;
-  Window* w = Find(window);
-  if (!w || w->shownFrame.empty() || !w->shown) return image;
-  image.width = w->frameWidth;
-  image.height = w->frameHeight;
-  image.argb.resize(w->shownFrame.size());
-  std::transform(w->shownFrame.begin(), w->shownFrame.end(), image.argb.begin(),
-                 [](uint32_t p) { return p | 0xFF000000u; });
-  return image;
-}
-
 void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
   SDL_Rect outer{w.x, w.y, OuterWidth(w), OuterHeight(w)};
   SDL_FillRect(screen, &outer, Rgba(screen, kFrameEdge));

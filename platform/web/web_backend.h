@@ -50,7 +50,6 @@ class WebBackend final : public backend::Backend {
   void PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) override;
   void FillFrame(backend::NativeWindow window, uint32_t rgb) override;
   void Present(backend::NativeWindow window) override;
-  backend::Image ReadFrame(backend::NativeWindow window) override;
 
   void WaitEvents(int timeoutMs) override;
   void Wake() override;
@@ -98,6 +97,7 @@ class WebBackend final : public backend::Backend {
   };
 
   WebBackend() = default;
+  friend struct FrameReader;  // the test library's look at what a window shows
   Window* Find(backend::NativeWindow window);
   // The inside's corner in screen coordinates.
   int InsideLeft(const Window& w) const;

@@ -44,8 +44,7 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quorbel_web_site)
 # The backend alone, for the browser tests (tests/web/backend.mjs): its own
 # site beside the program's, with the same page.
 add_executable(web_backend_check EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/web/backend_check.cpp)
-target_link_libraries(web_backend_check PRIVATE standin)
-target_include_directories(web_backend_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(web_backend_check PRIVATE backend_interface)
 set_target_properties(web_backend_check PROPERTIES OUTPUT_NAME quorbel
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/backend-check)
 quorbel_web_page(web_backend_check ${CMAKE_BINARY_DIR}/backend-check)

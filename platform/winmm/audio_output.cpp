@@ -89,16 +89,6 @@ const SDL_AudioSpec& AudioOutput::Format() {
   return spec_;
 }
 
-bool AudioOutput::DeviceOpen() {
-  std::lock_guard<std::mutex> lock(deviceMutex_);
-  return stream_ != nullptr;
-}
-
-int AudioOutput::Openings() {
-  std::lock_guard<std::mutex> lock(deviceMutex_);
-  return openings_;
-}
-
 // Closes the device once it has given nothing but silence for
 // kSilenceBeforeClose; the next sound opens it again.
 void AudioOutput::CloseWhenSilent() {

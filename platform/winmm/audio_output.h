@@ -42,16 +42,12 @@ class AudioOutput {
   // first samples of the newest sound were handed to the device; the clock's
   // epoch before any, and always without a device.
   std::chrono::steady_clock::time_point LastSoundStarted();
-  // For tests and measurements: whether the device is open now, and how
-  // many times it was opened.
-  bool DeviceOpen();
-  int Openings();
-
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
  private:
   AudioOutput() = default;
+  friend struct AudioOutputProbe;  // the test library's look at the device
   // With deviceMutex_ held: opens the device, silent, unless there is none.
   void OpenLocked();
   // The closing thread: closes the device once nothing has played for a while.

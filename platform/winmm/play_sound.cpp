@@ -6,14 +6,12 @@
 #include <string>
 
 #include "kernel32/resources.h"
-#include "testing/observe_internal.h"
+#include "kernel32/watch.h"
 #include "winmm/audio_output.h"
 #include "winmm/wave_sound.h"
 
 namespace standin::winmm {
 namespace {
-
-namespace observe = standin::observe;
 
 // The sound a request names, or null when there is none to play. The
 // platform would look up sound aliases among the system's event sounds
@@ -40,15 +38,8 @@ std::string NameForLog(LPCSTR name) {
 }
 
 BOOL Report(LPCSTR name, HMODULE module, DWORD flags, BOOL result) {
-  if (observe::internal::Recording()) {
-    observe::Event event{};
-    event.kind = observe::EventKind::kSound;
-    event.soundName = NameForLog(name);
-    event.soundModule = module;
-    event.flags = flags;
-    event.soundResult = result;
-    observe::internal::Record(std::move(event));
-  }
+  if (watch::Watcher* watcher = watch::Current())
+    watcher->Sound(NameForLog(name), module, flags, result);
   return result;
 }
 
@@ -57,7 +48,6 @@ BOOL Report(LPCSTR name, HMODULE module, DWORD flags, BOOL result) {
 
 extern "C" BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound) {
   using namespace standin::winmm;
-  namespace internal = standin::observe::internal;
   AudioOutput& output = AudioOutput::Instance();
   auto start = std::chrono::steady_clock::now();
 
@@ -84,9 +74,10 @@ extern "C" BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
     output.Play(std::move(sound));
     return result;
   }
-  if (internal::VirtualClockOn()) {
+  // A watcher's clock: the sound takes its length there, and is not heard.
+  standin::watch::Watcher* watcher = standin::watch::Current();
+  if (watcher && watcher->PassOnOwnClock(sound->lengthMs)) {
     output.Stop();
-    internal::AdvanceClock(sound->lengthMs);
     return result;
   }
   uint32_t lengthMs = sound->lengthMs;
@@ -94,12 +85,3 @@ extern "C" BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
   output.WaitUntilPlayed(ticket, lengthMs, start);
   return result;
 }
-
-namespace standin::observe {
-
-uint32_t SoundLengthMs(const char* fileName) {
-  auto sound = winmm::LoadWaveFile(fileName, nullptr);
-  return sound ? sound->lengthMs : 0;
-}
-
-}  // namespace standin::observe

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "testing/observe.h"
 #include "winmm/audio_output.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool Within5s(Done done) {
 TEST(SdlAudioStream, FinishedComesForWhatWentOutNeverForWhatWasDropped) {
   // SDL's dummy driver opens one device at a time: the one PlaySoundA
   // opened in this process is given the time to close after its silence.
-  ASSERT_TRUE(Within5s([] { return !standin::winmm::AudioOutput::Instance().DeviceOpen(); }));
+  ASSERT_TRUE(Within5s([] { return !standin::observe::AudioDeviceOpen(); }));
   AudioFormat want;  // mono 16-bit at 44100 Hz
   auto stream = TheBackend().OpenAudio(want, true);
   ASSERT_NE(stream, nullptr) << "SDL's dummy audio driver should open";

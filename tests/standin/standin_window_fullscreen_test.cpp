@@ -11,8 +11,9 @@
 #include <functional>
 #include <thread>
 
-#include "../../platform/user32/screen.h"
-#include "../../platform/user32/sent_work.h"
+#include "ddraw/exclusive_mode.h"
+#include "desktop/desktop.h"
+#include "testing/observe.h"
 #include "observe.h"
 
 namespace {
@@ -140,7 +141,7 @@ class StuckOwner {
       hwnd_ = NewWindow();
       ready_ = true;
       // Until somebody waits for this thread: then let them down.
-      Await([] { return standin::user32::HasPendingSentWork(); });
+      Await([] { return standin::observe::HasPendingSentWork(); });
       if (then_ == Then::kDestroyWindow) DestroyWindow(hwnd_);
     });
     Await([this] { return ready_.load(); });
@@ -161,7 +162,7 @@ TEST(StandinFullScreen, WaitEndsWithAnErrorWhenTheWindowOrItsThreadGoes) {
     {
       StuckOwner owner(then);
       ASSERT_NE(owner.hwnd(), nullptr);
-      result = standin::display::EnterExclusiveMode(owner.hwnd());
+      result = standin::ddraw::EnterExclusiveMode(owner.hwnd());
     }
     EXPECT_EQ(result, DDERR_GENERIC) << std::hex << result;
   }
@@ -180,10 +181,10 @@ TEST(StandinFullScreen, ThreadThatLeftItsLoopIsWaitedForNoMore) {
     DestroyWindow(hwnd);
   });
   ASSERT_TRUE(Await([&] { return left.load(); }));
-  EXPECT_EQ(standin::display::EnterExclusiveMode(hwnd), DDERR_GENERIC);
+  EXPECT_EQ(standin::ddraw::EnterExclusiveMode(hwnd), DDERR_GENERIC);
   done = true;
   owner.join();
-  EXPECT_EQ(standin::display::EnterExclusiveMode(hwnd), DDERR_INVALIDPARAMS) << "no window";
+  EXPECT_EQ(standin::ddraw::EnterExclusiveMode(hwnd), DDERR_INVALIDPARAMS) << "no window";
 }
 
 TEST(StandinFullScreen, GivingBackFromAnotherThreadDoesNotWaitForTheOwner) {
@@ -192,7 +193,7 @@ TEST(StandinFullScreen, GivingBackFromAnotherThreadDoesNotWaitForTheOwner) {
   RECT during{}, after{};
   std::thread owner([&] {
     hwnd = NewWindow();
-    EXPECT_EQ(standin::display::EnterExclusiveMode(hwnd), DD_OK);
+    EXPECT_EQ(standin::ddraw::EnterExclusiveMode(hwnd), DD_OK);
     // Busy elsewhere while another thread gives the screen back.
     Await([&] { return given.load(); });
     GetWindowRect(hwnd, &during);
@@ -203,10 +204,10 @@ TEST(StandinFullScreen, GivingBackFromAnotherThreadDoesNotWaitForTheOwner) {
   });
   ASSERT_TRUE(
       Await([&] { return hwnd.load() && (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST); }));
-  standin::display::LeaveExclusiveMode(hwnd);
+  standin::ddraw::LeaveExclusiveMode(hwnd);
   given = true;
   owner.join();
-  auto desktop = standin::display::CurrentDesktopMode();
+  auto desktop = standin::desktop::CurrentDesktopMode();
   EXPECT_EQ(during.right, desktop.width) << "still full screen until the owner's loop runs";
   EXPECT_EQ(after.right, 320);
   EXPECT_EQ(after.bottom, 200);

@@ -27,7 +27,7 @@ WindowPicture CaptureWindow(HWND window) {
         }
         if (native) {
           // What the screen shows of it.
-          backend::Image shown = backend::TheBackend().ReadFrame(native);
+          backend::Image shown = ReadFrame(native);
           picture.width = shown.width;
           picture.height = shown.height;
           picture.pixels.resize(shown.argb.size());

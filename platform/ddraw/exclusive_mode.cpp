@@ -1,7 +1,7 @@
-// The screen for DirectDraw: the desktop's mode, exclusive full screen for a
-// window, and presenting the primary surface's pixels in that window. The
-// window manager owns the window's record; the backend only shows it.
-#include "user32/screen.h"
+// Exclusive full screen for a window, and presenting the primary surface's
+// pixels in that window. The window manager owns the window's record; the
+// backend only shows it.
+#include "ddraw/exclusive_mode.h"
 
 #include <SDL_surface.h>
 #include <ddraw.h>
@@ -10,13 +10,14 @@
 #include <chrono>
 
 #include "backend/backend.h"
-#include "testing/observe_internal.h"
+#include "desktop/desktop.h"
 #include "user32/focus.h"
 #include "user32/message_queue.h"
 #include "user32/pixel_view.h"
+#include "user32/screen_hooks.h"
 #include "user32/window_table.h"
 
-namespace standin::display {
+namespace standin::ddraw {
 namespace {
 
 struct Screen {
@@ -28,6 +29,8 @@ struct Screen {
   std::atomic<bool> dirty{false};
   std::chrono::steady_clock::time_point lastPresent{};
 };
+
+void HookScreen();
 
 Screen& TheScreen() {
   static Screen* screen = new Screen;
@@ -45,7 +48,7 @@ void ForgetScreenOwner(HWND window) {
 }
 
 LRESULT EnterOnOwnerThread(HWND hwnd) {
-  DesktopMode mode = CurrentDesktopMode();
+  desktop::DesktopMode mode = desktop::CurrentDesktopMode();
   backend::NativeWindow native;
   {
     user32::Guard guard(user32::Lock());
@@ -108,19 +111,8 @@ void LeaveOnOwnerThread(HWND hwnd) {
 
 }  // namespace
 
-DesktopMode CurrentDesktopMode() {
-  DesktopMode mode{640, 480, 32};
-  if (observe::internal::TestDesktopMode(mode.width, mode.height, mode.bitsPerPixel)) return mode;
-  if (!user32::BackendReady()) return mode;
-  if (auto desktop = backend::TheBackend().DesktopMode()) {
-    mode.width = desktop->width;
-    mode.height = desktop->height;
-    mode.bitsPerPixel = desktop->bitsPerPixel;
-  }
-  return mode;
-}
-
 HRESULT EnterExclusiveMode(HWND window) {
+  HookScreen();
   if (!window || !IsWindow(window)) return DDERR_INVALIDPARAMS;
   LRESULT result = DDERR_GENERIC;
   if (!user32::RunOnWindowThread(
@@ -135,6 +127,7 @@ void LeaveExclusiveMode(HWND window) {
 }
 
 void SetScreenSurface(SDL_Surface* front, std::mutex* lock) {
+  HookScreen();
   Screen& screen = TheScreen();
   {
     std::lock_guard<std::mutex> guard(screen.lock);
@@ -149,9 +142,9 @@ void MarkScreenDirty() {
   user32::WakeUiThread();
 }
 
-void ScreenExposed() { TheScreen().dirty = true; }
+namespace {
 
-void WindowDestroyed(HWND window) { ForgetScreenOwner(window); }
+void ScreenExposed() { TheScreen().dirty = true; }
 
 int PresentScreenIfDue() {
   Screen& screen = TheScreen();
@@ -198,4 +191,13 @@ int PresentScreenIfDue() {
   return -1;
 }
 
-}  // namespace standin::display
+// The window manager calls these through its screen hooks, from the first
+// time DirectDraw takes the screen or shows a surface on it.
+void HookScreen() {
+  static const user32::ScreenHooks hooks{PresentScreenIfDue, ScreenExposed, ForgetScreenOwner};
+  [[maybe_unused]] static const bool hooked = (user32::SetScreenHooks(&hooks), true);
+}
+
+}  // namespace
+
+}  // namespace standin::ddraw

@@ -1,4 +1,4 @@
-// What DirectDraw reports to the test-only observation interface, and where
+// What DirectDraw reports to a watcher (kernel32/watch.h), and where
 // released objects are kept when tests ask for zombies.
 #pragma once
 

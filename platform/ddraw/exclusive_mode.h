@@ -1,6 +1,7 @@
-// What DirectDraw needs of the screen: the desktop's mode, exclusive full
-// screen for a window, and presenting the front buffer, through the
-// backend.
+// DirectDraw's exclusive mode: full screen for a window, and presenting the
+// primary surface's pixels in it, through the backend. The window manager
+// (user32) owns the window's record and calls back through its screen hooks
+// (user32/screen_hooks.h), which this registers.
 #pragma once
 
 #include <windows.h>
@@ -9,17 +10,7 @@
 
 struct SDL_Surface;
 
-namespace standin::display {
-
-struct DesktopMode {
-  int width;
-  int height;
-  int bitsPerPixel;  // as the platform reports it: 8, 16, 24 or 32
-};
-
-// The desktop's mode: the one a test chose, else the screen's, else 640 x 480
-// with 32 bits per pixel when there is no screen at all.
-DesktopMode CurrentDesktopMode();
+namespace standin::ddraw {
 
 // Exclusive full screen for `window`, carried out on the window's own thread
 // while the caller waits (running what is sent to its own thread meanwhile).
@@ -39,13 +30,4 @@ void LeaveExclusiveMode(HWND window);
 void SetScreenSurface(SDL_Surface* front, std::mutex* lock);
 void MarkScreenDirty();
 
-// For the window manager: presents the screen when it has changed; returns
-// in how many milliseconds to try again, or -1 when nothing is pending. The
-// UI thread only.
-int PresentScreenIfDue();
-// The screen's pixels need showing again.
-void ScreenExposed();
-// Window `window` is being destroyed: it holds the screen no more.
-void WindowDestroyed(HWND window);
-
-}  // namespace standin::display
+}  // namespace standin::ddraw

@@ -1,0 +1,27 @@
+#include "user32/screen_hooks.h"
+
+#include <atomic>
+
+namespace standin::user32 {
+namespace {
+
+std::atomic<const ScreenHooks*> g_hooks{nullptr};
+
+}  // namespace
+
+void SetScreenHooks(const ScreenHooks* hooks) { g_hooks = hooks; }
+
+int PresentScreenIfDue() {
+  const ScreenHooks* hooks = g_hooks;
+  return hooks ? hooks->presentIfDue() : -1;
+}
+
+void ScreenExposed() {
+  if (const ScreenHooks* hooks = g_hooks) hooks->exposed();
+}
+
+void ScreenWindowDestroyed(HWND window) {
+  if (const ScreenHooks* hooks = g_hooks) hooks->windowDestroyed(window);
+}
+
+}  // namespace standin::user32
