@@ -9,7 +9,7 @@
 //
 // And the site kept by its service worker: a visit without a network runs
 // the program, and a new build replaces the kept copy (Chromium, Firefox);
-// the web app manifest and its icons (Chromium).
+// the web app manifest and its icons.
 //
 // Usage: node engines.mjs ENGINE SITE ARTIFACTS [SCENARIO...], ENGINE firefox,
 // webkit or chromium (whose other scenarios are scenarios.mjs's); prints a
