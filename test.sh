@@ -75,6 +75,7 @@ suite "windows tests under Wine" windows_tests
 wineserver -w
 
 script_suite "end-to-end scenarios" tests/e2e/run.sh
+script_suite "text typed, composed and pasted on both builds" tests/text/run.sh
 script_suite "web build in headless Chromium" tests/web/run.sh
 script_suite "reliability: sanitizers, fuzzing, memcheck" scripts/reliability.sh
 finish

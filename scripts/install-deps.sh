@@ -23,6 +23,9 @@ if [ "${1:-run}" = test ]; then
          libclang-rt-14-dev lintian appstream librsvg2-bin unzip file icoutils
          pipewire wireplumber pipewire-pulse pipewire-bin dbus-daemon libpipewire-0.3-dev libpulse-dev libxdamage-dev
          python3-matplotlib)
+  # Text typed on other keyboard layouts (setxkbmap, and keys bound by
+  # xmodmap), with a German locale.
+  need+=(x11-xkb-utils x11-xserver-utils xkb-data locales)
 fi
 
 # wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit
@@ -33,13 +36,17 @@ missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
-echo "Installing: ${missing[*]}"
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The native build's text is also typed with the German locale set.
+if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+fi

@@ -100,6 +100,12 @@ struct Event {
   int x = 0, y = 0;
 };
 
+// A box where text is typed, in its window's pixels.
+struct TextArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool focused = false;  // has the keyboard focus
+};
+
 struct AudioFormat {
   enum class Sample { kU8, kS16, kS32, kF32 };  // in the machine's byte order
   int frequency = 44100;
@@ -210,6 +216,15 @@ class Backend {
   // `utf8` drawn in `face` in colour `rgb` (0x00RRGGBB), its coverage as
   // alpha; as wide as TextWidth and as high as the face's line.
   virtual Image RenderText(Face* face, const std::string& utf8, uint32_t rgb) = 0;
+
+  // --- text input (UI thread) ---
+  // The boxes of `window` where text is typed, in the window's pixels, one
+  // of them perhaps with the keyboard focus. The desktop places an input
+  // method's window beside the focused one; in the browser the page keeps
+  // an editable element focused while one has the focus (input methods and
+  // soft keyboards deliver text there), and a tap on a box brings up the
+  // keyboard.
+  virtual void SetTextAreas(NativeWindow window, const std::vector<TextArea>& areas) = 0;
 
   // --- clipboard (UI thread) ---
   virtual bool SetClipboardText(const std::string& utf8) = 0;

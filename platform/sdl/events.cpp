@@ -2,6 +2,11 @@
 // connection (X11) and the wake descriptor at once, so that a wake from any
 // thread or an event from the display ends it at once.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#endif
 #include <poll.h>
 #include <unistd.h>
 
@@ -53,6 +58,29 @@ backend::Event WindowEvent(const SDL_WindowEvent& e, bool* known) {
 }
 
 }  // namespace
+
+bool SdlBackend::RightAltIsAltGr() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // The right Alt key's keycode on X.org's keyboards (evdev): 108.
+  constexpr KeyCode kRightAlt = 108;
+  auto* display = static_cast<Display*>(x11Display_);
+  return display && XkbKeycodeToKeysym(display, kRightAlt, 0, 0) == XK_ISO_Level3_Shift;
+#else
+  return false;
+#endif
+}
+
+void SdlBackend::SetTextAreas(backend::NativeWindow window,
+                              const std::vector<backend::TextArea>& areas) {
+  // Text input stays on for every key's text; an input method's window goes
+  // beside the box that has the focus.
+  if (!Started() || !SDL_GetWindowFromID(window)) return;
+  for (const backend::TextArea& a : areas) {
+    if (!a.focused) continue;
+    SDL_Rect rect{a.x, a.y, a.width, a.height};
+    SDL_SetTextInputRect(&rect);
+  }
+}
 
 void SdlBackend::WaitEvents(int timeoutMs) {
   if (!Started()) return;
@@ -116,7 +144,11 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
         ev.vk = key.vk;
         ev.extended = key.extended;
         ev.repeat = e.key.repeat != 0;
-        ev.alt = e.key.keysym.mod & KMOD_ALT;
+        // Text typed with AltGr is text, as on the platform, where AltGr is
+        // Ctrl+Alt: not a system key.
+        const Uint16 mod = e.key.keysym.mod;
+        const bool altGr = (mod & KMOD_RALT) && !ev.text.empty() && RightAltIsAltGr();
+        ev.alt = (mod & KMOD_LALT) || ((mod & KMOD_RALT) && !altGr);
         break;
       }
       case SDL_TEXTINPUT:

@@ -46,6 +46,9 @@ class SdlBackend final : public backend::Backend {
   int TextWidth(backend::Face* face, const std::string& utf8) override;
   backend::Image RenderText(backend::Face* face, const std::string& utf8, uint32_t rgb) override;
 
+  void SetTextAreas(backend::NativeWindow window,
+                    const std::vector<backend::TextArea>& areas) override;
+
   bool SetClipboardText(const std::string& utf8) override;
   std::optional<std::string> ClipboardText() override;
 
@@ -59,12 +62,18 @@ class SdlBackend final : public backend::Backend {
   // The display connection's descriptor (X11), learnt from the first window;
   // -1 without one.
   int connection_ = -1;
+  // That connection's Xlib display (X11), learnt with it; null without one.
+  void* x11Display_ = nullptr;
   // Readable after each Wake, until the wait that it ended drains it; made
   // by Start while other threads may already wake.
   std::atomic<int> wakeFd_{-1};
   // The window that last took the keyboard, for key events SDL gives no
   // window.
   std::atomic<backend::NativeWindow> active_{0};
+
+  // Whether the right Alt key is AltGr (the third level's shift) on the
+  // keyboard's layout.
+  bool RightAltIsAltGr() const;
 };
 
 }  // namespace standin::sdl

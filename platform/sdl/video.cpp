@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "present/pixel_surface.h"
+#include "sdl/input_locale.h"
 #include "sdl/sdl_backend.h"
 
 namespace standin::sdl {
@@ -133,7 +134,11 @@ bool SdlBackend::Start() {
   // OpenGL window to choose, which on Mesa loads LLVM: 115 MB more resident
   // and tens of milliseconds before the first window shows (bench/latency.sh).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool ready;
+  {
+    InputMethodLocale inputLocale;  // while SDL opens the X input method
+    ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
   if (!ready) {
     failure_ = SDL_GetError();
     if (failure_.empty()) failure_ = "no video driver";
@@ -179,7 +184,10 @@ backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) 
     SDL_SysWMinfo info;
     if (X11Info(native, &info)) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-      if (info.info.x11.display) connection_ = ConnectionNumber(info.info.x11.display);
+      if (info.info.x11.display) {
+        connection_ = ConnectionNumber(info.info.x11.display);
+        x11Display_ = info.info.x11.display;
+      }
 #endif
     }
   }

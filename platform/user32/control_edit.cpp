@@ -11,6 +11,7 @@
 #include "user32/control_edit_model.h"
 #include "user32/control_procs.h"
 #include "user32/control_table.h"
+#include "user32/text_areas.h"
 
 namespace standin::user32 {
 namespace {
@@ -243,6 +244,7 @@ LRESULT Handle(HWND hwnd, EditState& s, UINT message, WPARAM wParam, LPARAM lPar
         s.model.SetText(create->lpszName);
       }
       StoreText(hwnd, s);
+      NoteTextArea(hwnd, false);
       return 0;
     }
     case WM_SETTEXT:
@@ -268,6 +270,7 @@ LRESULT Handle(HWND hwnd, EditState& s, UINT message, WPARAM wParam, LPARAM lPar
       return code;
     }
     case WM_SETFOCUS:
+      NoteTextArea(hwnd, true);
       NotifyParent(hwnd, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
@@ -275,6 +278,7 @@ LRESULT Handle(HWND hwnd, EditState& s, UINT message, WPARAM wParam, LPARAM lPar
         s.selecting = false;
         ReleaseCapture();
       }
+      NoteTextArea(hwnd, false);
       NotifyParent(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN:
@@ -401,6 +405,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
   if (message == WM_NCDESTROY) {
+    ForgetTextArea(hwnd);
     Edits().Remove(hwnd);
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "user32/codepage_1252.h"
+
 namespace standin::user32 {
 namespace {
 
@@ -98,22 +100,7 @@ size_t CopyTextOut(std::string_view text, char* buffer, size_t capacity) {
   return count;
 }
 
-char ToUpperAnsi(char c) {
-  auto u = static_cast<unsigned char>(c);
-  if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) {
-    return static_cast<char>(u - 0x20);
-  }
-  switch (u) {
-    case 0x9A:  // s caron
-    case 0x9C:  // oe
-    case 0x9E:  // z caron
-      return static_cast<char>(u - 0x10);
-    case 0xFF:  // y diaeresis
-      return static_cast<char>(0x9F);
-    default:
-      return c;
-  }
-}
+char ToUpperAnsi(char c) { return text::cp1252::Upper(c); }
 
 EditModel::EditModel(Style style, MeasureText measure)
     : style_(style), measure_(std::move(measure)) {

@@ -40,7 +40,8 @@ std::vector<TextLine> WrapText(std::string_view text, const WrapOptions& options
 // into `buffer`; the number of characters copied. Nothing for a capacity of 0.
 size_t CopyTextOut(std::string_view text, char* buffer, size_t capacity);
 
-// Upper-casing in the ANSI code page (Windows-1252), as ES_UPPERCASE does.
+// Upper-casing in the ANSI code page (Windows-1252), as ES_UPPERCASE does:
+// the platform's CharUpperA.
 char ToUpperAnsi(char c);
 
 class EditModel {

@@ -76,14 +76,17 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return TRUE;
   auto queue = CurrentQueue();
   std::string typed;
+  bool fromDesktop = false;
   BYTE keyState[256];
   {
     Guard guard(Lock());
     const MSG& last = queue->lastKey.msg;
     // A key from the desktop carries what it typed in the desktop's layout.
     if (last.hwnd == lpMsg->hwnd && last.message == message && last.wParam == lpMsg->wParam &&
-        last.lParam == lpMsg->lParam && last.time == lpMsg->time)
+        last.lParam == lpMsg->lParam && last.time == lpMsg->time) {
       typed = queue->lastKey.text;
+      fromDesktop = true;
+    }
     std::copy(std::begin(queue->keyState), std::end(queue->keyState), keyState);
   }
   UINT charMessage = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
@@ -92,6 +95,9 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     return TRUE;
   }
   int c = CharacterOfKey(static_cast<UINT>(lpMsg->wParam), keyState);
+  // A key the desktop says typed no text (one of a compose sequence, say)
+  // gives only what is no text: Return, Tab, Backspace, Escape, Ctrl's.
+  if (fromDesktop && c >= 0x20 && c != 0x7F) c = -1;
   if (c >= 0) Post(lpMsg->hwnd, charMessage, static_cast<WPARAM>(c), lpMsg->lParam);
   return TRUE;
 }

@@ -28,8 +28,10 @@ int LineHeight(Face* face);
 // returned; this gives the face back, or null for a handle that is none.
 Face* FaceFromHandle(const void* handle);
 
+// Window texts, typed and pasted text between the ANSI code page and UTF-8,
+// as the platform converts them (user32/codepage_1252.h): best fit for a
+// character the code page lacks, '?' where there is none.
 std::string AnsiToUtf8(std::string_view ansi);
-// A character the ANSI code page lacks becomes '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
 
 // The width in pixels of the ANSI text `ansi` in `face`; 0 without a face.

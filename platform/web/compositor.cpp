@@ -94,6 +94,7 @@ void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
 void WebBackend::Compose() {
   if (!started_) return;
   dirty_ = false;
+  SendTextAreas();  // windows may have moved, shown or taken the keyboard
   const int width = mode_.width, height = mode_.height;
   back_.resize(size_t(width) * height * 4);
   SurfacePtr screen(SDL_CreateRGBSurfaceWithFormatFrom(back_.data(), width, height, 32, width * 4,

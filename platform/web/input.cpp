@@ -43,7 +43,21 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
   const size_t length = std::strlen(e->key);
   const unsigned char first = static_cast<unsigned char>(e->key[0]);
   const size_t sequence = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-  if (down && length > 0 && length == sequence && !e->ctrlKey && !e->metaKey) event.text = e->key;
+  // AltGr is Ctrl+Alt where the browser follows the platform: its text is
+  // text, and no system key.
+  const bool altGr = e->ctrlKey && e->altKey;
+  if (down && length > 0 && length == sequence && (altGr || !e->ctrlKey) && !e->metaKey)
+    event.text = e->key;
+  if (altGr && !event.text.empty()) event.alt = false;
+  // A key an input method or a dead key composes with (named "Process" or
+  // "Dead", or keyCode 229): its text comes as input of the page's editable
+  // element, so the key types none here, and the browser must go on with it.
+  if (e->keyCode == 229 || std::strcmp(e->key, "Process") == 0 ||
+      std::strcmp(e->key, "Dead") == 0) {
+    event.text.clear();
+    if (event.vk) self->PushInput(event);
+    return EM_FALSE;
+  }
   if (event.vk == 0 && event.text.empty()) return EM_FALSE;
   // Ctrl+V: the browser's own paste must happen (it brings the text), so the
   // key waits for it.

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   },
 
   standin_web_start__proxy: 'sync',
-  standin_web_start__deps: ['$webScreen', '$JSEvents', 'emscripten_get_now', 'standin_web_take_frame', 'standin_web_paste', 'malloc', 'free'],
+  standin_web_start__deps: ['$webScreen', '$webInputStart', '$JSEvents', 'emscripten_get_now', 'standin_web_take_frame', 'standin_web_paste', 'malloc', 'free'],
   standin_web_start: function(out) {
     var canvas = Module['canvas'];
     if (!canvas) return 0;
@@ -58,6 +58,7 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
     };
     document.addEventListener('paste', webScreen.paste);
+    webInputStart(canvas);
     webScreen.noMenu = function(e) { e.preventDefault(); };
     canvas.addEventListener('contextmenu', webScreen.noMenu);
     addOnExit(function() {
@@ -89,6 +90,138 @@ mergeInto(LibraryManager.library, {
     HEAP32[point >> 2] = Math.floor((x - rect.left) * canvas.width / rect.width);
     HEAP32[(point >> 2) + 1] = Math.floor((y - rect.top) * canvas.height / rect.height);
     return 1;
+  },
+
+  // Text input. While a box of the program has the keyboard focus, an
+  // invisible editable element over it keeps the page's focus: input
+  // methods, dead keys, soft keyboards and dictation deliver their text
+  // there. Keys that type a character are taken by html5.h's keydown
+  // (which cancels them, so the element never sees them); what the element
+  // is given otherwise comes here. A tap on a box focuses it in the tap's own
+  // handler, which is what brings up a phone's keyboard.
+  $webInput: {element: null, areas: [], composing: false},
+  $webInputStart__deps: ['$webInput', '$webScreen', '$webInputFocus', 'standin_web_text', 'standin_web_edit_key', 'malloc', 'free'],
+  $webInputStart: function(canvas) {
+    var element = document.createElement('textarea');
+    webInput.element = element;
+    element.setAttribute('autocomplete', 'off');
+    element.setAttribute('autocorrect', 'off');
+    element.setAttribute('autocapitalize', 'off');
+    element.setAttribute('spellcheck', 'false');
+    element.setAttribute('aria-hidden', 'true');
+    element.tabIndex = -1;
+    // Never seen, but a real element where the boxes are: a phone scrolls to
+    // it and an input method puts its window beside it. 16 px: no zoom on
+    // focus on phones.
+    element.style.cssText = 'position:absolute;left:0;top:0;width:1px;height:1px;margin:0;' +
+        'padding:0;border:0;opacity:0;resize:none;overflow:hidden;font-size:16px;' +
+        'color:transparent;background:transparent;caret-color:transparent;pointer-events:none;';
+    (canvas.parentNode || document.body).appendChild(element);
+    function running() { return webScreen.running && !ABORT && !runtimeExited; }
+    function text(data) {
+      if (!data || !running()) return;
+      var utf8 = stringToNewUTF8(data);
+      _standin_web_text(utf8);
+      _free(utf8);
+    }
+    element.addEventListener('compositionstart', function() { webInput.composing = true; });
+    element.addEventListener('compositionend', function(e) {
+      webInput.composing = false;
+      text(e.data);
+      element.value = '';
+    });
+    element.addEventListener('beforeinput', function(e) {
+      // While composing the element shows the composition; its end brings
+      // the text (compositionend), once.
+      if (webInput.composing || e.isComposing || e.inputType == 'insertCompositionText') return;
+      switch (e.inputType) {
+        case 'insertText': case 'insertReplacementText': case 'insertFromDrop':
+        case 'insertFromYank': case 'insertFromPasteAsQuotation':
+          text(e.data != null ? e.data : e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
+          break;
+        case 'insertFromPaste':
+          return;  // the document's paste listener takes the pasted text
+        case 'insertLineBreak': case 'insertParagraph':
+          if (running()) _standin_web_edit_key(2);
+          break;
+        case 'deleteContentBackward': case 'deleteWordBackward':
+          if (running()) _standin_web_edit_key(0);
+          break;
+        case 'deleteContentForward': case 'deleteWordForward':
+          if (running()) _standin_web_edit_key(1);
+          break;
+        default:
+          break;
+      }
+      e.preventDefault();
+    });
+    element.addEventListener('input', function() {
+      if (!webInput.composing) element.value = '';
+    });
+    // The tap: in its own handler, so that a phone shows its keyboard.
+    function tapped(e) {
+      var point = e.changedTouches && e.changedTouches.length ? e.changedTouches[0] : e;
+      var rect = canvas.getBoundingClientRect();
+      if (!rect.width || !rect.height) return;
+      var x = (point.clientX - rect.left) * canvas.width / rect.width;
+      var y = (point.clientY - rect.top) * canvas.height / rect.height;
+      for (var i = 0; i < webInput.areas.length; ++i) {
+        var a = webInput.areas[i];
+        if (a.focused || (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height)) {
+          webInputFocus(a);
+          return;
+        }
+      }
+    }
+    canvas.addEventListener('pointerdown', tapped);
+    canvas.addEventListener('touchend', tapped);
+    addOnExit(function() {
+      canvas.removeEventListener('pointerdown', tapped);
+      canvas.removeEventListener('touchend', tapped);
+      if (element.parentNode) element.parentNode.removeChild(element);
+      webInput.areas = [];
+    });
+  },
+
+  $webInputFocus__deps: ['$webInput', '$webScreen'],
+  $webInputFocus: function(area) {
+    var element = webInput.element, canvas = webScreen.canvas;
+    if (!element || !canvas) return;
+    var rect = canvas.getBoundingClientRect();
+    var parent = element.offsetParent ? element.offsetParent.getBoundingClientRect() : {left: 0, top: 0};
+    var sx = rect.width / canvas.width, sy = rect.height / canvas.height;
+    element.style.left = (rect.left - parent.left + area.x * sx) + 'px';
+    element.style.top = (rect.top - parent.top + area.y * sy) + 'px';
+    element.style.width = Math.max(1, area.width * sx) + 'px';
+    element.style.height = Math.max(1, area.height * sy) + 'px';
+    if (document.activeElement !== element) element.focus({preventScroll: true});
+  },
+
+  standin_web_text_areas__proxy: 'async',
+  standin_web_text_areas__deps: ['$webInput', '$webInputFocus', 'free'],
+  standin_web_text_areas: function(areas, count) {
+    if (ABORT || runtimeExited) return;
+    var list = [], focused = null;
+    for (var i = 0; i < count; ++i) {
+      var p = (areas >> 2) + i * 5;
+      var a = {x: HEAP32[p], y: HEAP32[p + 1], width: HEAP32[p + 2], height: HEAP32[p + 3],
+               focused: HEAP32[p + 4] != 0};
+      list.push(a);
+      if (a.focused) focused = a;
+    }
+    _free(areas);
+    webInput.areas = list;
+    var element = webInput.element;
+    if (!element) return;
+    element.dataset.areas = JSON.stringify(list);  // for whoever watches the page
+    if (focused) {
+      webInputFocus(focused);
+    } else if (document.activeElement === element) {
+      webInput.composing = false;
+      element.value = '';
+      element.blur();
+      if (webScreen.canvas) webScreen.canvas.focus({preventScroll: true});
+    }
   },
 
   standin_web_clipboard_write__proxy: 'sync',

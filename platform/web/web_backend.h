@@ -66,6 +66,9 @@ class WebBackend final : public backend::Backend {
   std::unique_ptr<backend::AudioStream> OpenAudio(const backend::AudioFormat& want,
                                                   bool exact) override;
 
+  void SetTextAreas(backend::NativeWindow window,
+                    const std::vector<backend::TextArea>& areas) override;
+
   // --- the browser's main thread ---
   // Input as the page saw it: mouse positions in screen pixels, keys and
   // text without a window (the UI thread gives them theirs).
@@ -75,6 +78,9 @@ class WebBackend final : public backend::Backend {
   void Pasted(std::string utf8);
   void LeftFullScreen();
   void EscapeHeld(bool held) { escapeHeld_ = held; }
+  // What the page's editable element was given: text, or a key.
+  void TextArrived(std::string utf8);
+  void KeyTyped(unsigned vk, bool extended);
   // The newest composed screen, RGBA, or null when none is new since the
   // last call. The pixels stay the caller's until its next call.
   // `presented`: when the stand-in asked for the Present that made it, on
@@ -110,6 +116,8 @@ class WebBackend final : public backend::Backend {
   void ListenForInput();                    // the page's input callbacks
   void Compose();
   void DrawDecoration(SDL_Surface* screen, const Window& w);
+  // Tells the page where the text areas are on the screen, when that changed.
+  void SendTextAreas();
   // Turns raw input into the events of the windows it is for.
   void Route(const backend::Event& raw, std::vector<backend::Event>* out);
   Window* WindowAt(int x, int y);
@@ -132,7 +140,11 @@ class WebBackend final : public backend::Backend {
   int dragX_ = 0, dragY_ = 0;
   backend::Face* captionFace_ = nullptr;
   std::vector<backend::Event> own_;  // events the UI thread made itself
-  bool dirty_ = false;               // windows changed since the last composition
+  // Each window's text areas, and what the page was last told (screen
+  // pixels: x, y, width, height, focused).
+  std::map<backend::NativeWindow, std::vector<backend::TextArea>> textAreas_;
+  std::vector<int> sentTextAreas_;
+  bool dirty_ = false;  // windows changed since the last composition
 
   // Input from the browser's main thread.
   std::mutex inputMutex_;

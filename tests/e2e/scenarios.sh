@@ -7,7 +7,7 @@ for robustness in "$E2E_DIR"/scenarios-*.sh; do source "$robustness"; done
 # The scenarios, the longest first so that parallel runs end together (run.sh
 # puts its stress runs between the long ones and the short ones).
 LONG_SCENARIOS=("${FOCUS_SCENARIOS[@]}" "${PACKAGE_SCENARIOS[@]}" final_screen sound
-  "${BAD_ASSET_SCENARIOS[@]}" "${FILE_SCENARIOS[@]}")
+  "${BAD_ASSET_SCENARIOS[@]}" "${FILE_SCENARIOS[@]}" "${TEXT_SCENARIOS[@]}")
 SHORT_SCENARIOS=(escape_during_return escape_while_typing close_while_typing dialog dialog_cancel
   dialog_escape dialog_close_box dialog_full_box no_window_manager escape_during_pause
   escape_before_display)

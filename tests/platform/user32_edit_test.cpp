@@ -52,6 +52,27 @@ TEST_F(Edit, UpperCaseTurnsTypedLettersIntoCapitals) {
   EXPECT_EQ(TextOf(box), "ABC XYZ 19!\xc9\xc4");
 }
 
+// The capitals of every byte of the code page, typed one at a time: the
+// letters of ASCII and of Latin-1, and s caron, oe, z caron and y diaeresis,
+// whose capitals lie in 0x80 to 0x9F; everything else, the micro sign and
+// sharp s among them, as typed.
+TEST_F(Edit, UpperCaseGivesTheCodePagesCapitalOfEveryByte) {
+  HWND box = Box(kDialogBoxStyle, 400);
+  auto capital = [](unsigned b) -> unsigned {
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return b - 0x20;
+    if (b == 0x9A || b == 0x9C || b == 0x9E) return b - 0x10;
+    if (b == 0xFF) return 0x9F;
+    return b;
+  };
+  for (unsigned b = 0x20; b <= 0xFF; ++b) {
+    if (b == 0x7F) continue;  // a control character: no text
+    SetText(box, "");
+    Type(box, std::string(1, static_cast<char>(b)));
+    EXPECT_EQ(TextOf(box), std::string(1, static_cast<char>(capital(b))))
+        << "byte 0x" << std::hex << b;
+  }
+}
+
 TEST_F(Edit, UpperCaseTurnsSetTextIntoCapitals) {
   HWND box = Box();
   EXPECT_EQ(SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("hello World\xe9")), TRUE);

@@ -88,12 +88,25 @@ TEST(StandinText, AnsiToUtf8) {
 }
 
 TEST(StandinText, Utf8ToAnsi) {
-  EXPECT_EQ(text::Utf8ToAnsi("plain"), "plain");
-  EXPECT_EQ(text::Utf8ToAnsi("caf\xc3\xa9 \xe2\x82\xac"), "caf\xe9 \x80");
-  // A character the code page lacks becomes a question mark.
-  EXPECT_EQ(text::Utf8ToAnsi("a\xe4\xb8\xad"
-                             "b"),
-            "a?b");
+  struct {
+    const char* utf8;
+    const char* ansi;
+  } const cases[] = {
+      {"plain", "plain"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xe9 \x80"},  // the code page's own characters
+      {"\xc5\x82\xc5\x91\xc5\x9f\xc4\x9f\xc4\xb1\xc4\x85", "losgia"},  // best fit: l o s g i a
+      {"\xef\xbc\xa1", "A"},                                           // a full-width A
+      {"a\xe4\xb8\xad"
+       "b",
+       "a?b"},                     // no fit: a question mark
+      {"\xf0\x9f\x98\x80", "??"},  // beyond the BMP: one for each unit
+      {"a\xff"
+       "b\xc3",
+       "a?b?"},                 // not UTF-8
+      {"\xed\xa0\x80", "???"},  // an encoded surrogate is not UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+  EXPECT_EQ(text::Utf8ToAnsi(std::string_view("ab\0cd", 5)), "ab");
 }
 
 }  // namespace

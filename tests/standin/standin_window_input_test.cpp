@@ -178,6 +178,60 @@ TEST(StandinWindowInput, KeysArriveAsVirtualKeysWithTheCharactersTheyType) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+void PushTextAlone(SDL_Window* window, Uint32 type, const char* text) {
+  SDL_Event t{};
+  t.type = type;
+  if (type == SDL_TEXTINPUT) {
+    t.text.windowID = SDL_GetWindowID(window);
+    SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+  } else {
+    t.edit.windowID = SDL_GetWindowID(window);
+    SDL_strlcpy(t.edit.text, text, sizeof t.edit.text);
+  }
+  SDL_PushEvent(&t);
+}
+
+// Text that comes without a key, as an input method commits it (SDL's text
+// input), in the code page as the platform converts it; what it shows while
+// composing is no input. The keys of a compose sequence, which SDL reports
+// though they type nothing, type nothing.
+TEST(StandinWindowInput, InputMethodsAndComposeSequencesTypeOnlyTheirText) {
+  g_keys.clear();
+  g_life.clear();
+  HWND hwnd = NewShownWindow("Composed");
+  SDL_Window* native = NativeWindowTitled("Composed");
+  ASSERT_NE(native, nullptr);
+  PushTextAlone(native, SDL_TEXTEDITING, "\xe4\xb8\xad");
+  PushTextAlone(native, SDL_TEXTINPUT, "\xe4\xb8\xad\xc5\x91");  // CJK and o double acute
+  PushTextAlone(native, SDL_TEXTINPUT, "\xf0\x9f\x98\x80");      // an emoji
+  // Compose, =, e: the euro sign; only e's press carries it.
+  PushKey(native, SDLK_EQUALS, true);
+  PushKey(native, SDLK_EQUALS, false);
+  PushTyped(native, SDLK_e, "\xE2\x82\xAC");
+  PushTyped(native, SDLK_RETURN, "");  // a key that is no text still gives its character
+  PushWindowEvent(native, SDL_WINDOWEVENT_CLOSE);
+  RunLoop();
+  constexpr WPARAM kPacket = 0xE7;  // VK_PACKET: a character without a key
+  std::vector<KeyMessage> expected = {
+      {WM_KEYDOWN, kPacket, false},
+      {WM_CHAR, '?', false},
+      {WM_CHAR, 'o', false},
+      {WM_KEYDOWN, kPacket, false},
+      {WM_CHAR, '?', false},
+      {WM_CHAR, '?', false},
+      {WM_KEYDOWN, VK_OEM_PLUS, false},
+      {WM_KEYUP, VK_OEM_PLUS, false},
+      {WM_KEYDOWN, 'E', false},
+      {WM_CHAR, 0x80, false},
+      {WM_KEYUP, 'E', false},
+      {WM_KEYDOWN, VK_RETURN, false},
+      {WM_CHAR, '\r', false},
+      {WM_KEYUP, VK_RETURN, false},
+  };
+  EXPECT_EQ(g_keys, expected);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST(StandinWindowInput, AltF4ClosesTheWindow) {
   g_keys.clear();
   g_life.clear();

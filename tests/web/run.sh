@@ -46,6 +46,14 @@ for engine in $engines; do
   node "$WEB_DIR/engines.mjs" "$engine" "$REPO/build/web" "$ART/$engine" 2>"$ART/$engine.stderr" || status=1
 done
 
+# Text as people type it (text.mjs), against the native build's bytes for
+# the same strings (tests/text/run.sh, run here when it has not been).
+if [ -z "${WEB_ONLY:-}" ]; then
+  text_bytes=${TEXT_ARTIFACTS:-$REPO/build/text-artifacts}/bytes.tsv
+  [ -f "$text_bytes" ] || bash tests/text/run.sh >"$ART/text-bytes.log" 2>&1
+  node "$WEB_DIR/text.mjs" "$REPO/build/web" "$ART/text" "$text_bytes" 2>"$ART/text.stderr" || status=1
+fi
+
 # Side by side: the native build's last picture of the same scenario (made
 # by tests/e2e on an X server of the same size), pixel for pixel.
 if [ -z "${WEB_ONLY:-}" ] || [[ " $WEB_ONLY " == *" final_screen "* ]]; then

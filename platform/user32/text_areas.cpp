@@ -1,0 +1,85 @@
+#include "user32/text_areas.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "backend/backend.h"
+#include "user32/message_queue.h"
+#include "user32/window_table.h"
+
+namespace standin::user32 {
+namespace {
+
+struct Area {
+  HWND top = nullptr;
+  bool focused = false;
+};
+
+std::mutex& AreasLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed: any thread may call
+  return *lock;
+}
+std::map<HWND, Area>& Areas() {
+  static auto* areas = new std::map<HWND, Area>;
+  return *areas;
+}
+
+backend::NativeWindow NativeOf(HWND top) {
+  Guard guard(Lock());
+  auto window = FindLocked(top);
+  return window ? window->native : 0;
+}
+
+HWND TopOf(HWND hwnd) {
+  Guard guard(Lock());
+  auto window = TopLevelLocked(hwnd);
+  return window ? window->handle : nullptr;
+}
+
+// The backend is told on the UI thread only, which owns the native windows.
+void Publish(HWND top) {
+  if (!top || !OnUiThread()) return;
+  backend::NativeWindow native = NativeOf(top);
+  if (!native) return;
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  std::vector<backend::TextArea> areas;
+  {
+    std::lock_guard<std::mutex> guard(AreasLock());
+    for (const auto& [edit, area] : Areas()) {
+      if (area.top != top) continue;
+      RECT r;
+      if (!GetWindowRect(edit, &r)) continue;
+      areas.push_back(
+          {r.left - origin.x, r.top - origin.y, r.right - r.left, r.bottom - r.top, area.focused});
+    }
+  }
+  backend::TheBackend().SetTextAreas(native, areas);
+}
+
+}  // namespace
+
+void NoteTextArea(HWND edit, bool focused) {
+  HWND top = TopOf(edit);
+  if (!top) return;
+  {
+    std::lock_guard<std::mutex> guard(AreasLock());
+    Areas()[edit] = Area{top, focused};
+  }
+  Publish(top);
+}
+
+void ForgetTextArea(HWND edit) {
+  HWND top = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(AreasLock());
+    auto found = Areas().find(edit);
+    if (found == Areas().end()) return;
+    top = found->second.top;
+    Areas().erase(found);
+  }
+  Publish(top);
+}
+
+}  // namespace standin::user32
