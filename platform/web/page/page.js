@@ -156,13 +156,14 @@
     const settled = (promise) => Promise.race([
       promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, 1000))]);
     await settled(leaving);  // the last run's end may still be leaving it
-    // On the first visit the service worker is still keeping its copy of
-    // the site: that is over in a moment, and was seen to make the first
-    // sounds stutter when it ran beside the program.
-    if (registering) await settled(registering);
     if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}));
     if (navigator.keyboard && navigator.keyboard.lock)
       await settled(navigator.keyboard.lock(['Escape']));
+    // On the first visit the service worker is still keeping its copy of
+    // the site: that is over in a moment (seconds at most), and was seen to
+    // make the first sounds stutter when it ran beside the program.
+    if (registering) await Promise.race([registering.catch(() => {}),
+                                         new Promise((resolve) => setTimeout(resolve, 3000))]);
     // The layout of full screen (no frame comes while the browser changes
     // to or from it, hence the bound).
     await settled(new Promise((resolve) => requestAnimationFrame(resolve)));
