@@ -11,7 +11,7 @@ const [site, out, runsArg] = process.argv.slice(2);
 const runs = +(runsArg || 5);
 const SIZE = {width: 1920, height: 1080};
 
-const pageFiles = ['index.html', 'page.js', 'page.css', 'coi-worker.js', 'quorbel.js',
+const pageFiles = ['index.html', 'page.js', 'page.css', 'manifest.webmanifest', 'service-worker.js', 'quorbel.js',
                    'quorbel.worker.js', 'quorbel.wasm'];
 const bytes = {raw: 0, gzip: 0, brotli: 0, files: {}};
 for (const f of pageFiles) {

@@ -99,7 +99,7 @@ else()
   install(PROGRAMS ${package_files}/quorbel DESTINATION ${launcher_dir})
   install(FILES ${packaging_dir}/${app_id}.desktop DESTINATION share/applications)
   install(FILES ${package_files}/${app_id}.metainfo.xml DESTINATION share/metainfo)
-  foreach(size 16 32 48 64 128 256)
+  foreach(size 16 32 48 64 128 192 256 512)
     install(FILES ${packaging_dir}/icons/quorbel-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME quorbel.png)
   endforeach()

@@ -5,14 +5,15 @@ set -euo pipefail
 
 need=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
       binutils-mingw-w64-i686)
-# The web build: Debian's Emscripten, and for its tests Chromium driven by
-# playwright-core from npm.
+# The web build: Debian's Emscripten, and for its tests Chromium (driven by
+# playwright-core from npm), Firefox ESR (puppeteer-core over WebDriver BiDi)
+# and WebKitGTK's MiniBrowser under its WebDriver (selenium-webdriver).
 web=(emscripten binaryen nodejs python3)
 if [ "${1:-run}" = web ]; then
   need+=("${web[@]}")
 fi
 if [ "${1:-run}" = test ]; then
-  need+=("${web[@]}" chromium)
+  need+=("${web[@]}" chromium firefox-esr webkit2gtk-driver)
   # npm comes with some builds of Node.js (NodeSource's); Debian packages it apart.
   command -v npm >/dev/null || need+=(npm)
 fi

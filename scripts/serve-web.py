@@ -22,6 +22,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".txt": "text/plain",
         ".wav": "audio/wav",
         ".bmp": "image/bmp",
+        ".webmanifest": "application/manifest+json",
+        ".png": "image/png",
     }
 
     def end_headers(self):

@@ -6,7 +6,8 @@ description of its shapes:
   colours (4 bits per pixel), each pixel the shape under its centre;
 - packaging/icons/quorbel.svg, the same shapes as a drawing, for desktops;
 - packaging/icons/quorbel-N.png, that drawing rendered at N x N pixels for
-  the sizes of the hicolor icon theme, by rsvg-convert (librsvg2-bin).
+  the sizes of the hicolor icon theme (192 and 512 also for the web
+  build's manifest), by rsvg-convert (librsvg2-bin).
 
 Usage: make_icon.py [OUTDIR]  (all files into OUTDIR instead)"""
 import math
@@ -25,7 +26,7 @@ PALETTE = [
 BLACK, DARK_GRAY, LIGHT_GRAY, WHITE = 0, 8, 7, 15
 
 SIZE = 32
-PNG_SIZES = (16, 32, 48, 64, 128, 256)
+PNG_SIZES = (16, 32, 48, 64, 128, 192, 256, 512)
 
 # The shapes, in a 32 x 32 square (0, 0 its top left corner): the key's
 # discs from the outside in, each over the one before, with their colours;

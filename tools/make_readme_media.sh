@@ -5,7 +5,9 @@
 #   docs/media/final-screen.png    the last picture (native build)
 #   docs/media/banner.gif          the banner being typed (native build)
 #   docs/media/windows-wine.png    the Windows program's last picture under Wine
-# Usage: tools/make_readme_media.sh   (build/native and build/windows built first;
+#   docs/media/web-phone.png       the web build's last picture on a phone
+#                                  (tests/web/phone.mjs, Chromium's mobile emulation)
+# Usage: tools/make_readme_media.sh   (build/native, build/windows and build/web built first;
 # E2E_NATIVE_DIR / E2E_WINDOWS_DIR name other build folders)
 set -u
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -105,5 +107,7 @@ windows=$!
 status=0
 wait $native || { echo "native pictures failed: see $WORK/native.log"; status=1; }
 wait $windows || { echo "Windows pictures failed: see $WORK/windows.log"; status=1; }
+PHONE_MEDIA=$OUT/web-phone.png node "$REPO/tests/web/phone.mjs" "$REPO/build/web" "$WORK/phone" phone \
+  >"$WORK/phone.log" 2>&1 || { echo "the phone's picture failed: see $WORK/phone.log"; status=1; }
 ls -l "$OUT"
 exit $status

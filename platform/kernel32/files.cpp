@@ -70,7 +70,7 @@ std::string ResolveFileName(const char* name) {
   return current.empty() || current == "/" ? std::string() : current;
 }
 
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, long long* size) {
   if (path.empty()) return -1;
   // Without O_NONBLOCK opening a FIFO waits for a writer. The check is made
   // on what was opened, so a file swapped in between cannot slip through.
@@ -83,6 +83,7 @@ int OpenRegularFile(const std::string& path) {
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (size) *size = st.st_size;
   return fd;
 }
 

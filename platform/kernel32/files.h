@@ -13,6 +13,6 @@ std::string ResolveFileName(const char* name);
 
 // A descriptor open for reading on the regular file at `path`, or -1. Pipes,
 // devices, sockets and directories count as missing, and opening one never
-// waits (for a FIFO's writer, say).
-int OpenRegularFile(const std::string& path);
+// waits (for a FIFO's writer, say). `size`, if given, receives the file's.
+int OpenRegularFile(const std::string& path, long long* size = nullptr);
 }  // namespace standin

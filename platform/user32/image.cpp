@@ -15,6 +15,7 @@
 #include <SDL_surface.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -151,22 +152,23 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const char* name) {
   std::string path = standin::ResolveFileName(name);
   if (path.empty()) return std::nullopt;
   // A pipe or a device named like the bitmap is no bitmap file.
-  int fd = standin::OpenRegularFile(path);
+  long long size = 0;
+  int fd = standin::OpenRegularFile(path, &size);
   if (fd < 0) return std::nullopt;
-  FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  // Few calls: in the browser each is carried out on another thread.
   std::optional<std::vector<uint8_t>> bytes;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0 && size <= kMaxFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
-      bytes.emplace(static_cast<size_t>(size));
-      if (std::fread(bytes->data(), 1, bytes->size(), file) != bytes->size()) bytes.reset();
+  if (size > 0 && size <= kMaxFileSize) {
+    bytes.emplace(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
     }
+    if (done != bytes->size()) bytes.reset();
   }
-  std::fclose(file);
+  ::close(fd);
   return bytes;
 }
 

@@ -9,6 +9,12 @@
 #include "web/screen_pixels.h"
 #include "web/web_backend.h"
 
+extern "C" {
+// library_web.js: the browser's main thread puts the ready screen on the
+// canvas (the caller does not wait).
+void standin_web_frame_ready();
+}
+
 namespace standin::web {
 namespace {
 
@@ -104,7 +110,7 @@ void WebBackend::Compose() {
       break;
     }
   }
-  if (first == 0) SDL_FillRect(screen.get(), nullptr, Rgba(screen.get(), kDesktopColour));
+  if (first == 0) FillRgba(back_.data(), size_t(width) * height, kDesktopColour);
   for (size_t i = first; i < order_.size(); ++i) {
     Window& w = windows_[order_[i]];
     if (!w.shown) continue;
@@ -120,15 +126,24 @@ void WebBackend::Compose() {
       SDL_FillRect(screen.get(), &inside, Rgba(screen.get(), 0));
       continue;
     }
-    SurfacePtr pixels = SurfaceOverXrgb(w.shownFrame.data(), w.frameWidth, w.frameHeight);
-    if (pixels) SDL_BlitSurface(pixels.get(), nullptr, screen.get(), &inside);
+    // The window's pixels, row by row with SIMD (SDL's blitter converts
+    // between these two formats a pixel at a time).
+    const int left = std::max(0, inside.x), right = std::min(width, inside.x + w.frameWidth);
+    const int top = std::max(0, inside.y), bottom = std::min(height, inside.y + w.frameHeight);
+    for (int y = top; y < bottom && left < right; ++y) {
+      XrgbToRgba(w.shownFrame.data() + size_t(y - inside.y) * w.frameWidth + (left - inside.x),
+                 back_.data() + (size_t(y) * width + left) * 4, size_t(right - left));
+    }
   }
-  std::lock_guard<std::mutex> guard(frameMutex_);
-  std::swap(back_, ready_);
-  readyAsked_ = presentAsked_;
-  readyWidth_ = width;
-  readyHeight_ = height;
-  fresh_ = true;
+  {
+    std::lock_guard<std::mutex> guard(frameMutex_);
+    std::swap(back_, ready_);
+    readyAsked_ = presentAsked_;
+    readyWidth_ = width;
+    readyHeight_ = height;
+    fresh_ = true;
+  }
+  standin_web_frame_ready();
 }
 
 const uint8_t* WebBackend::TakeFrame(int* width, int* height, double* presented) {

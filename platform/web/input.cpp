@@ -9,6 +9,12 @@
 #include "web/keys.h"
 #include "web/web_backend.h"
 
+extern "C" {
+// library_web.js, on the browser's main thread: a point of the page in
+// screen pixels; 0 when the canvas has no size.
+int standin_web_screen_point(double clientX, double clientY, int* point);
+}
+
 namespace standin::web {
 namespace {
 
@@ -20,6 +26,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
   auto* self = static_cast<WebBackend*>(data);
   if (type == EMSCRIPTEN_EVENT_KEYPRESS) return EM_TRUE;  // keydown carries the text
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (std::strcmp(e->code, "Escape") == 0) self->EscapeHeld(down);
   const bool numLock =
       e->location == DOM_KEY_LOCATION_NUMPAD && std::strlen(e->key) == 1 &&
       ((e->key[0] >= '0' && e->key[0] <= '9') || e->key[0] == '.' || e->key[0] == ',');
@@ -62,18 +69,19 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
   return EM_TRUE;
 }
 
+// The mouse, and a tap on a touch screen (which the browser gives as a
+// mouse's move, press and release at the tapped point): its place in screen
+// pixels, wherever the page has placed and scaled the canvas.
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   auto* self = static_cast<WebBackend*>(data);
   if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
-  double cssWidth = 0, cssHeight = 0;
-  emscripten_get_element_css_size("#screen", &cssWidth, &cssHeight);
-  std::optional<backend::DisplayMode> mode = self->DesktopMode();
-  if (!mode || cssWidth <= 0 || cssHeight <= 0) return EM_FALSE;
+  int point[2];
+  if (!standin_web_screen_point(e->clientX, e->clientY, point)) return EM_FALSE;
   Event event;
   event.kind = type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EventKind::kMouseMove : EventKind::kMouseButton;
   event.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  event.x = static_cast<int>(e->targetX * mode->width / cssWidth);
-  event.y = static_cast<int>(e->targetY * mode->height / cssHeight);
+  event.x = point[0];
+  event.y = point[1];
   self->PushInput(event);
   return EM_TRUE;
 }
@@ -116,10 +124,11 @@ void WebBackend::HoldForPaste(const Event& event) {
 }
 
 void WebBackend::LeftFullScreen() {
-  // Leaving full screen is the user's Escape: where the browser keeps Escape
-  // for it (no keyboard lock), and where the keyboard is locked too (the
-  // browser's own way out, or a long press of Escape, whose presses have
-  // reached the program already: one more ends it as well).
+  // Leaving full screen (Escape where the browser keeps it, a phone's back
+  // gesture, the browser's own controls) is the user's Escape; but not
+  // where the keyboard is locked and Escape is held to leave, as that
+  // Escape has reached the program already.
+  if (keyboardLock_ && escapeHeld_) return;
   Event e;
   e.kind = EventKind::kKey;
   e.vk = VK_ESCAPE;

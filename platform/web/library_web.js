@@ -25,22 +25,27 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 2] = navigator.keyboard && navigator.keyboard.lock ? 1 : 0;
     webScreen.running = true;
     var size = _malloc(16);
-    // Presenting: each animation frame shows the newest screen composed by
-    // the program, if there is a new one. ImageData refuses a view of
-    // shared memory, hence the copy.
-    function frame() {
+    // Presenting: the newest screen composed by the program goes onto the
+    // canvas as soon as the program says it is there (standin_web_frame_ready),
+    // and at each animation frame if one is new (a frame whose lock was held
+    // when it was announced). ImageData refuses a view of shared memory,
+    // hence the copy.
+    webScreen.present = function() {
       if (!webScreen.running || ABORT || runtimeExited) return;
       var pixels = _standin_web_take_frame(size, size + 8);
-      if (pixels) {
-        var width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
-        if (!webScreen.image || webScreen.image.width != width || webScreen.image.height != height)
-          webScreen.image = new ImageData(width, height);
-        webScreen.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
-        webScreen.context.putImageData(webScreen.image, 0, 0);
-        // For the measurements: when the stand-in asked for this picture,
-        // and now that the canvas holds it.
-        if (Module['onPresent']) Module['onPresent'](HEAPF64[(size + 8) >> 3], _emscripten_get_now());
-      }
+      if (!pixels) return;
+      var width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
+      if (!webScreen.image || webScreen.image.width != width || webScreen.image.height != height)
+        webScreen.image = new ImageData(width, height);
+      webScreen.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+      webScreen.context.putImageData(webScreen.image, 0, 0);
+      // For the measurements: when the stand-in asked for this picture,
+      // and now that the canvas holds it.
+      if (Module['onPresent']) Module['onPresent'](HEAPF64[(size + 8) >> 3], _emscripten_get_now());
+    };
+    function frame() {
+      if (!webScreen.running || ABORT || runtimeExited) return;
+      webScreen.present();
       requestAnimationFrame(frame);
     }
     requestAnimationFrame(frame);
@@ -64,6 +69,26 @@ mergeInto(LibraryManager.library, {
       document.removeEventListener('paste', webScreen.paste);
       canvas.removeEventListener('contextmenu', webScreen.noMenu);
     });
+    return 1;
+  },
+
+  // A new screen is ready: it goes onto the canvas now, not at the next
+  // animation frame (up to a frame later).
+  standin_web_frame_ready__proxy: 'async',
+  standin_web_frame_ready__deps: ['$webScreen'],
+  standin_web_frame_ready: function() {
+    if (webScreen.present) webScreen.present();
+  },
+
+  // On the browser's main thread only (the input callbacks): a point of the
+  // page (client coordinates) in screen pixels, wherever the page has
+  // placed the canvas and however it has scaled it.
+  standin_web_screen_point: function(x, y, point) {
+    var canvas = Module['canvas'];
+    var rect = canvas ? canvas.getBoundingClientRect() : null;
+    if (!rect || rect.width <= 0 || rect.height <= 0) return 0;
+    HEAP32[point >> 2] = Math.floor((x - rect.left) * canvas.width / rect.width);
+    HEAP32[(point >> 2) + 1] = Math.floor((y - rect.top) * canvas.height / rect.height);
     return 1;
   },
 

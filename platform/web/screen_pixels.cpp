@@ -21,4 +21,12 @@ void XrgbToRgba(const uint32_t* source, uint8_t* target, size_t count) {
   }
 }
 
+void FillRgba(uint8_t* target, size_t count, uint32_t rgb) {
+  const uint32_t rgba = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+  const v128_t v = wasm_i32x4_splat(static_cast<int32_t>(rgba));
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) wasm_v128_store(target + 4 * i, v);
+  for (; i < count; ++i) std::memcpy(target + 4 * i, &rgba, 4);
+}
+
 }  // namespace standin::web

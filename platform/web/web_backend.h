@@ -77,6 +77,7 @@ class WebBackend final : public backend::Backend {
   void HoldForPaste(const backend::Event& event);
   void Pasted(std::string utf8);
   void LeftFullScreen();
+  void EscapeHeld(bool held) { escapeHeld_ = held; }
   // What the page's editable element was given: text, or a key.
   void TextArrived(std::string utf8);
   void KeyTyped(unsigned vk, bool extended);
@@ -127,6 +128,7 @@ class WebBackend final : public backend::Backend {
   std::once_flag modeOnce_;
   backend::DisplayMode mode_{};
   bool keyboardLock_ = false;
+  std::atomic<bool> escapeHeld_{false};  // the browser's main thread
 
   // UI thread only.
   std::map<backend::NativeWindow, Window> windows_;

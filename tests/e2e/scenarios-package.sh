@@ -160,7 +160,7 @@ package_native() {
   done
   check "the metadata has two screenshots" test "$(grep -c '<image>' "$metainfo")" -eq 2
   local size icons=$root/usr/share/icons/hicolor
-  for size in 16 32 48 64 128 256; do
+  for size in 16 32 48 64 128 192 256 512; do
     check "the icon is a $size x $size PNG of the hicolor theme" test \
       "$(identify -format '%m %wx%h' "$icons/${size}x$size/apps/quorbel.png")" = "PNG ${size}x$size"
   done

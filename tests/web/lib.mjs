@@ -52,7 +52,12 @@ export async function openPage(b, url, {width = 640, height = 480, serviceWorker
   const context = await b.newContext({viewport: {width, height}, deviceScaleFactor: 1, serviceWorkers});
   const page = await context.newPage();
   page.on('console', (m) => console.error('console:', m.text()));
-  page.on('pageerror', (e) => console.error('page error:', e.message));
+  // What reached the page uncaught (no end of the program may leave any).
+  page.uncaught = [];
+  page.on('pageerror', (e) => {
+    page.uncaught.push(e.message);
+    console.error('page error:', e.message);
+  });
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.state && document.body.dataset.state !== 'starting');
   return page;

@@ -2,7 +2,8 @@
 # The web build in headless Chromium (the system's, driven by playwright-core
 # from npm at the version tests/web/package-lock.json pins): the backend
 # alone, the program's scenarios, and its final screen against the native
-# build's, pixel for pixel at the same size. Artifacts go to
+# build's, pixel for pixel at the same size; then the main scenarios in
+# Firefox ESR and WebKitGTK (engines.mjs). Artifacts go to
 # build/web-artifacts/. Exits non-zero when anything failed.
 # WEB_ONLY="scenario ..." picks some of the scenarios.
 set -u
@@ -15,11 +16,12 @@ jobs=${WEB_JOBS:-6}
 status=0
 mkdir -p "$ART"
 
-[ -d "$WEB_DIR/node_modules/playwright-core" ] ||
+[ -d "$WEB_DIR/node_modules/playwright-core" ] && [ -d "$WEB_DIR/node_modules/puppeteer-core" ] &&
+  [ -d "$WEB_DIR/node_modules/selenium-webdriver" ] ||
   (cd "$WEB_DIR" && npm ci --no-audit --no-fund --loglevel=error) || exit 1
 cmake --preset web >/dev/null || exit 1
 cmake --build --preset web -j"$jobs" >"$ART/build.log" 2>&1 &&
-  cmake --build --preset web -j"$jobs" --target web_backend_check >>"$ART/build.log" 2>&1 || {
+  cmake --build --preset web -j"$jobs" --target web_backend_check_site >>"$ART/build.log" 2>&1 || {
   tail -30 "$ART/build.log"
   exit 1
 }
@@ -42,6 +44,19 @@ if [ -n "$faults" ]; then
   wait "$faults" || status=1
   cat "$ART/faults.log"
 fi
+
+# Phones and tablets (phone.mjs), with the scenarios unless WEB_ONLY picks some.
+if [ -z "${WEB_ONLY:-}" ]; then
+  node "$WEB_DIR/phone.mjs" "$REPO/build/web" "$ART/phone" 2>"$ART/phone.stderr" || status=1
+fi
+
+# The other engines, and the site kept for visits without a network
+# (tests/web/engines.mjs): WEB_ENGINES="chromium firefox webkit" by default,
+# none when WEB_ONLY picks scenarios unless WEB_ENGINES names some.
+engines=${WEB_ENGINES-$([ -z "${WEB_ONLY:-}" ] && echo chromium firefox webkit)}
+for engine in $engines; do
+  node "$WEB_DIR/engines.mjs" "$engine" "$REPO/build/web" "$ART/$engine" 2>"$ART/$engine.stderr" || status=1
+done
 
 # Text as people type it (text.mjs), against the native build's bytes for
 # the same strings (tests/text/run.sh, run here when it has not been).

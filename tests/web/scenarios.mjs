@@ -91,6 +91,8 @@ async function endsWithZero(page, what) {
   check(end.message === 'The program ended, exit code 0.', 'the end screen says: ' + end.message);
   check(await page.isVisible('#start') && await page.textContent('#start') === 'Start again',
         'the end screen offers no "Start again"');
+  await page.waitForTimeout(200);  // an error thrown at the end is reported just after it
+  check(page.uncaught.length === 0, `${what}: uncaught on the page: ${JSON.stringify(page.uncaught)}`);
 }
 
 const textFile = (art, text) => {
@@ -210,7 +212,8 @@ scenarios.threads_refused = async ({b, art}) => {
     await page.screenshot({path: path.join(art, 'refused.png')});
     check(await page.evaluate(() => document.body.dataset.state) === 'failed', 'the page did not refuse');
     const text = await page.textContent('#message');
-    check(text.startsWith('This browser refuses the threads the program needs'), 'the page says: ' + text);
+    check(text.startsWith('This browser refuses the threads the program needs: the page is not ' +
+                          'cross-origin isolated.'), 'the page says: ' + text);
     check(!await page.isVisible('#start'), 'the refusing page offers to start');
   } finally {
     plain.stop();
@@ -220,7 +223,8 @@ scenarios.threads_refused = async ({b, art}) => {
 // What the page says when it cannot run the program: an asset the server
 // fails to send, a module that does not compile, no WebAssembly at all.
 scenarios.load_failures = async ({b, url, art}) => {
-  let page = await openPage(b, url, SIZE);
+  // Without the service worker, whose requests the routes below would not see.
+  let page = await openPage(b, url, {...SIZE, serviceWorkers: 'block'});
   await page.route('**/TWSND.wav', (route) => route.fulfill({status: 500, body: 'broken'}));
   await start(page);
   let end = await waitForEnd(page);
@@ -230,7 +234,7 @@ scenarios.load_failures = async ({b, url, art}) => {
   await page.screenshot({path: path.join(art, 'asset-failed.png')});
   await page.context().close();
 
-  page = await openPage(b, url, SIZE);
+  page = await openPage(b, url, {...SIZE, serviceWorkers: 'block'});
   await page.route('**/quorbel.wasm', (route) => route.fulfill({
     status: 200, contentType: 'application/wasm', body: Buffer.from('not a module'),
     headers: {'Cross-Origin-Resource-Policy': 'same-origin'}}));
@@ -238,6 +242,9 @@ scenarios.load_failures = async ({b, url, art}) => {
   end = await waitForEnd(page);
   check(end.state === 'crashed' && end.message.startsWith('The program stopped unexpectedly: '),
         'a module that does not compile: ' + JSON.stringify(end));
+  await page.waitForTimeout(200);
+  check(page.uncaught.length === 0, 'a module that does not compile: uncaught on the page: ' +
+                                    JSON.stringify(page.uncaught));
   await page.screenshot({path: path.join(art, 'crashed.png')});
   await page.context().close();
 

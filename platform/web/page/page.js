@@ -13,6 +13,20 @@
   const log = [];
   let audio = null, output = null, running = false;
   window.quorbelLog = log;
+  const devicePixels = new URLSearchParams(location.search).get('pixels') === 'device';
+  let pixelRatio = 1;
+
+  // The mode stays what it was when the program started; when the page's
+  // size changes (rotation, a resized window, the browser's bars) the
+  // picture is scaled to fit it, centred.
+  function fit() {
+    const width = canvas.width / pixelRatio, height = canvas.height / pixelRatio;
+    const scale = Math.min(stage.clientWidth / width, stage.clientHeight / height);
+    const w = width * scale, h = height * scale;
+    Object.assign(canvas.style, {width: w + 'px', height: h + 'px',
+                                 left: (stage.clientWidth - w) / 2 + 'px', top: (stage.clientHeight - h) / 2 + 'px'});
+  }
+  new ResizeObserver(fit).observe(stage);
 
   function setState(state, text, action) {
     document.body.dataset.state = state;
@@ -23,14 +37,23 @@
     if (action) button.textContent = action;
   }
 
+  // Why this browser cannot run the program here, or null when it can.
   function refusal() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return 'This browser cannot run WebAssembly, which the program needs.';
-    if (!window.crossOriginIsolated || typeof SharedArrayBuffer === 'undefined')
-      return 'This browser refuses the threads the program needs: WebAssembly threads ' +
-             'need a page served with "Cross-Origin-Opener-Policy: same-origin" and ' +
+    if (!window.crossOriginIsolated)
+      return 'This browser refuses the threads the program needs: the page is not ' +
+             'cross-origin isolated. WebAssembly threads need a page served with ' +
+             '"Cross-Origin-Opener-Policy: same-origin" and ' +
              '"Cross-Origin-Embedder-Policy: require-corp".\n' +
              'Serve it with ./run.sh web, or from a host that sends these headers.';
+    // Isolated, yet shared memory withheld: WebKitGTK and WPE WebKit keep it
+    // off unless their environment switches it on.
+    if (typeof SharedArrayBuffer === 'undefined')
+      return 'This browser withholds the shared memory (SharedArrayBuffer) that the ' +
+             'program\'s threads need, although the page is cross-origin isolated.\n' +
+             'In WebKitGTK or WPE WebKit, start the browser with the environment variable ' +
+             'JSC_useSharedArrayBuffer=1; or open the page in Firefox, Chromium or Safari.';
     try {
       new WebAssembly.Memory({initial: 1, maximum: 1, shared: true});
     } catch (e) {
@@ -39,18 +62,22 @@
     return null;
   }
 
-  // A static host that cannot send the headers: a service worker adds them,
-  // and the page is loaded once more under it.
-  async function isolateWithServiceWorker() {
-    if (window.crossOriginIsolated || !('serviceWorker' in navigator) || !window.isSecureContext)
-      return false;
+  // The service worker keeps the site for visits without a network; on a
+  // static host that cannot send the isolation headers it adds them, and the
+  // page is then loaded once more under it.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return null;
+    return navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready);
+  }
+
+  async function isolateWithServiceWorker(registering) {
+    if (window.crossOriginIsolated || !registering) return false;
     if (sessionStorage.getItem('quorbel-isolating')) return false;  // tried already
     // A browser that does not let it run (blocked by policy, say) may never
     // answer: the page waits a few seconds at most.
     const timeout = new Promise((resolve, reject) => setTimeout(() => reject(new Error('timeout')), 4000));
     try {
-      await Promise.race([navigator.serviceWorker.register('coi-worker.js')
-                              .then(() => navigator.serviceWorker.ready), timeout]);
+      await Promise.race([registering, timeout]);
       sessionStorage.setItem('quorbel-isolating', '1');
       location.reload();
       return true;
@@ -143,13 +170,22 @@
     if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}));
     if (navigator.keyboard && navigator.keyboard.lock)
       await settled(navigator.keyboard.lock(['Escape']));
+    // On the first visit the service worker is still keeping its copy of
+    // the site: that is over in a moment (seconds at most), and was seen to
+    // make the first sounds stutter when it ran beside the program.
+    if (registering) await Promise.race([registering.catch(() => {}),
+                                         new Promise((resolve) => setTimeout(resolve, 3000))]);
     // The layout of full screen (no frame comes while the browser changes
     // to or from it, hence the bound).
     await settled(new Promise((resolve) => requestAnimationFrame(resolve)));
-    // The display mode is the canvas in device pixels at 32 bits.
-    const ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.max(1, Math.round(stage.clientWidth * ratio));
-    canvas.height = Math.max(1, Math.round(stage.clientHeight * ratio));
+    // The display mode is the canvas at 32 bits: the page's size in CSS
+    // pixels, as the platform gives a program that does not declare itself
+    // DPI-aware (enlarged to device pixels, each pixel a crisp block), or
+    // with ?pixels=device the page's size in device pixels.
+    pixelRatio = devicePixels ? window.devicePixelRatio || 1 : 1;
+    canvas.width = Math.max(1, Math.round(stage.clientWidth * pixelRatio));
+    canvas.height = Math.max(1, Math.round(stage.clientHeight * pixelRatio));
+    fit();
     let files;
     try {
       [files] = await Promise.all([fetchFiles(), loadScript()]);
@@ -197,17 +233,35 @@
     window.createQuorbel(program).catch(crashed);
   }
 
-  window.addEventListener('error', (e) => crashed(e.error || e.message));
-  window.addEventListener('unhandledrejection', (e) => crashed(e.reason));
+  // What reached the page uncaught (for whoever watches it: none is expected).
+  const uncaught = window.quorbelUncaught = [];
+  window.addEventListener('error', (e) => {
+    // The runtime ends by throwing its exit status out of the call that
+    // exited, here a worker's message (the program's end was told by
+    // onExit): the page has handled it, there is nothing to report.
+    if (e.error && e.error.name === 'ExitStatus') {
+      e.preventDefault();
+      return ended(e.error.status);
+    }
+    uncaught.push(String(e.error && e.error.message || e.message));
+    crashed(e.error || e.message);
+  });
+  window.addEventListener('unhandledrejection', (e) => {
+    uncaught.push(String(e.reason && e.reason.message || e.reason));
+    crashed(e.reason);
+  });
   button.addEventListener('click', (e) => { e.stopPropagation(); start(); });
   cover.addEventListener('click', () => {
     if (document.body.dataset.state === 'ready' || document.body.dataset.state === 'ended') start();
   });
 
+  let registering = null;
   (async function () {
+    registering = registerServiceWorker();
+    if (registering) registering.catch(() => {});  // a browser that refuses it: no kept copy
     const refused = refusal();
     if (refused) {
-      if (await isolateWithServiceWorker()) return;
+      if (await isolateWithServiceWorker(registering)) return;
       setState('failed', refused, null);
       return;
     }
