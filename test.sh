@@ -25,11 +25,13 @@ verdict() {
 }
 # suite NAME COMMAND...: runs one suite and counts it.
 suite() {
-  local name=$1
+  local name=$1 began=$SECONDS status
   shift
   step "$name"
   "$@"
-  verdict "$name" $?
+  status=$?
+  echo "--- $name: $((SECONDS - began)) s"
+  verdict "$name" $status
 }
 # script_suite NAME SCRIPT [ARGS...]: a suite that is a script of the tree;
 # its absence fails the suite by name instead of leaving it out.
@@ -47,6 +49,7 @@ script_suite() {
 finish() {
   echo
   [ ${#failures[@]} -eq 0 ] || echo "failed: $(printf '%s; ' "${failures[@]}" | sed 's/; $//')"
+  echo "all suites: $SECONDS s with $jobs jobs"
   echo "$passed passed, $failed failed"
   if [ "$failed" -eq 0 ]; then echo "All tests passed."; else echo "Some tests FAILED."; fi
   exit $((failed > 0))
@@ -58,6 +61,13 @@ build() {  # build PRESET (the native and windows presets build the tests)
 suite "native build" build native
 suite "windows build" build windows
 [ "$failed" -eq 0 ] || finish
+
+# The reliability checks' own builds (sanitizers, fuzzers) go on at the
+# lowest priority meanwhile: the suites before them mostly wait for the
+# program, and the cores would otherwise stay idle. Their suite finds them
+# built (a build that failed here is built again there, and reported).
+nice -n 19 bash scripts/reliability.sh --build >/dev/null 2>&1 &
+reliability_build=$!
 
 # ctest fails when it finds no tests: a test list that went missing is a
 # failure, not an empty success.
@@ -77,5 +87,6 @@ wineserver -w
 script_suite "end-to-end scenarios" tests/e2e/run.sh
 script_suite "text typed, composed and pasted on both builds" tests/text/run.sh
 script_suite "web build in headless Chromium" tests/web/run.sh
+wait "$reliability_build"
 script_suite "reliability: sanitizers, fuzzing, memcheck" scripts/reliability.sh
 finish

@@ -25,8 +25,9 @@ set(QUORBEL_GTEST_ANY_ORDER --gtest_shuffle --gtest_repeat=3)
 # case is its own ctest entry and the program in any order one more; under
 # Wine the program in any order is its one entry (each Wine start costs
 # seconds).
+# Each one has a deadline for every test (tests/support/test_deadline.cpp).
 function(quorbel_add_gtest name)
-  add_executable(${name} ${ARGN})
+  add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/support/test_deadline.cpp)
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   if(WIN32)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${QUORBEL_GTEST_ANY_ORDER})

@@ -9,11 +9,33 @@
 # build/reliability/.
 #
 # Usage: scripts/reliability.sh [seconds-per-fuzzer]   (default 15)
+#        scripts/reliability.sh --build   only builds what the checks run, so
+#                                         that ./test.sh can build it at low
+#                                         priority while other suites wait
+#                                         for the program; logs in
+#                                         build/reliability-build/
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-source fuzz/flags.sh
 jobs=$(nproc)
+# The tests, and the program that tests/layers looks into.
+test_targets=(unit_tests platform_tests standin_tests standin_blit_check quorbel)
+if [ "${1:-}" = --build ]; then
+  logs=$root/build/reliability-build
+  mkdir -p "$logs"
+  status=0
+  for preset in asan tsan fuzz; do
+    # Configured as the checks below configure them, so that they find it built.
+    configure=(-DQUORBEL_TESTS=ON)
+    targets=("${test_targets[@]}")
+    [ "$preset" = fuzz ] && configure=() && targets=(fuzzers)
+    { cmake --preset "$preset" "${configure[@]}" &&
+      cmake --build --preset "$preset" --target "${targets[@]}" -j"$jobs"; } >"$logs/$preset.log" 2>&1 ||
+      status=1
+  done
+  exit $status
+fi
+source fuzz/flags.sh
 fuzz_seconds=${1:-15}
 logs=$root/build/reliability
 rm -rf "$logs"
@@ -53,7 +75,7 @@ for preset in asan tsan; do
   start=$(date +%s)
   count=""
   if cmake --preset "$preset" -DQUORBEL_TESTS=ON >"$logs/$preset-configure.log" 2>&1 &&
-    cmake --build --preset "$preset" --target unit_tests platform_tests standin_tests standin_blit_check -j"$jobs" \
+    cmake --build --preset "$preset" --target "${test_targets[@]}" -j"$jobs" \
       >"$logs/$preset-build.log" 2>&1; then
     # The assets' check runs no code of ours.
     ctest --preset "$preset" -j"$jobs" --timeout 300 -E '^assets_reproducible$' \

@@ -118,6 +118,13 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return -1;
   }
+  {
+    // A thread that took WM_QUIT before runs the dialog's loop now: what is
+    // sent to the dialog meanwhile waits for that loop instead of failing.
+    auto queue = CurrentQueue();
+    Guard guard(Lock());
+    queue->outOfLoop = false;
+  }
   auto state = std::make_shared<DialogState>();
   state->proc = lpDialogFunc;
   ChooseFont(dialog, state.get());

@@ -1,6 +1,8 @@
 #include "winmm/audio_output.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace standin::winmm {
@@ -20,6 +22,22 @@ constexpr int kBufferFrames = 128;
 constexpr auto kStallMargin = std::chrono::milliseconds(300);
 // How long a device gives only silence before it is closed.
 constexpr auto kSilenceBeforeClose = std::chrono::seconds(2);
+
+// The device's buffer: kBufferFrames, or the latency asked of PipeWire for
+// this program (PIPEWIRE_LATENCY=FRAMES/RATE, as a desktop's user asks it of
+// any program), which then sets the server's cycle: SDL's pipewire driver
+// hands the server one buffer a cycle, so a buffer shorter than the cycle
+// would leave a gap in every cycle. A power of two, at most 8192.
+int BufferFrames() {
+  const char* asked = std::getenv("PIPEWIRE_LATENCY");
+  long frames = 0, rate = 0;
+  if (!asked || std::sscanf(asked, "%ld/%ld", &frames, &rate) != 2 || frames <= 0 || rate <= 0)
+    return kBufferFrames;
+  long wanted = frames * kFrequency / rate;
+  int buffer = kBufferFrames;
+  while (buffer < wanted && buffer < 8192) buffer *= 2;
+  return buffer;
+}
 
 SDL_AudioSpec SpecOf(const backend::AudioFormat& format) {
   SDL_AudioSpec spec{};
@@ -61,7 +79,7 @@ void AudioOutput::OpenLocked() {
     format_.frequency = kFrequency;
     format_.channels = 1;
     format_.sample = backend::AudioFormat::Sample::kS16;
-    format_.bufferFrames = kBufferFrames;
+    format_.bufferFrames = BufferFrames();
     stream_ = b.OpenAudio(format_, false);
     if (stream_) format_ = stream_->Format();
     spec_ = SpecOf(format_);

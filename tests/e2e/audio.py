@@ -132,6 +132,9 @@ def main():
                    help="expect no key strikes (K) or no carriage returns (C)")
     p.add_argument("--strikes-may-miss", type=int, default=0, metavar="N",
                    help="accept up to N key strikes missing before the last carriage return")
+    p.add_argument("--first-may-miss", action="store_true",
+                   help="accept the first key strike missing (replaced by the second before "
+                   "the device that it opened had started)")
     args = p.parse_args()
 
     key, key_rate = read_wave(args.key)
@@ -188,6 +191,8 @@ def main():
         json.dump(report, f, indent=1)
     short = {k: v for k, v in report.items() if k != "events"}
     print(json.dumps(short))
+    if args.first_may_miss and want.startswith("K") and got == want[1:]:
+        return 0
     return 0 if got == want or missing_strikes(got, want, args.strikes_may_miss) else 1
 
 

@@ -12,12 +12,17 @@ Subcommands (each prints what it measured and exits 1 when the check fails):
   blank      the screen holds one colour only (nothing drawn)
   same       two screenshots agree in a rectangle
   cross      two builds' last pictures side by side
+  watch      looks at the X screen itself again and again until N glyphs of the
+             banner are there (one process, so that each look is quick on a
+             loaded machine too)
 """
 
 import argparse
 import json
 import os
+import subprocess
 import sys
+import time
 
 import numpy as np
 from PIL import Image
@@ -337,6 +342,64 @@ def cmd_cross(args):
     return 0 if result["glyph_pixels"] > 0 and result["glyph_pixels_differing"] == 0 else 1
 
 
+def read_xwd(data):
+    """The pixels (RGB) of an X window dump of a TrueColor screen."""
+    header = np.frombuffer(data[:100], dtype=">u4")
+    header_size, width, height = int(header[0]), int(header[4]), int(header[5])
+    byte_order, bits_per_pixel, bytes_per_line = int(header[7]), int(header[11]), int(header[12])
+    masks = [int(m) for m in header[13 + 1:13 + 4]]
+    colours = int(header[19])
+    start = header_size + colours * 12
+    if bits_per_pixel not in (24, 32):
+        raise ValueError("xwd: %d bits a pixel" % bits_per_pixel)
+    size = bits_per_pixel // 8
+    rows = np.frombuffer(data[start:start + height * bytes_per_line], dtype=np.uint8)
+    cells = rows.reshape(height, bytes_per_line)[:, :width * size].reshape(height, width, size)
+    order = range(size) if byte_order == 0 else range(size - 1, -1, -1)
+    pixels = np.zeros((height, width), dtype=np.uint32)
+    for shift, byte in enumerate(order):
+        pixels |= cells[..., byte].astype(np.uint32) << (8 * shift)
+    out = np.empty((height, width, 3), dtype=np.uint8)
+    for i, mask in enumerate(masks):
+        shift = (mask & -mask).bit_length() - 1
+        out[..., i] = (pixels & mask) >> shift
+    return out
+
+
+def cmd_watch(args):
+    assets = assets_of(args)
+    deadline = time.monotonic() + args.seconds
+    glyphs = None
+    typed, shot, present, kept = 0, None, [], b""
+    while True:
+        dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
+        if dump:
+            kept = dump
+            shot = read_xwd(dump)
+            if glyphs is None:
+                pic = picture.Picture(np.zeros_like(shot))
+                pic.blit_text(assets, picture.BANNER, *picture.BANNER_ORIGIN, tag="banner")
+                glyphs = [(g["y"], g["x"], g["h"], g["w"], g["opaque"],
+                           pic.pixels[g["y"]:g["y"] + g["h"], g["x"]:g["x"] + g["w"]][g["opaque"]])
+                          for g in pic.glyphs]
+            present = [bool(np.all(shot[y:y + h, x:x + w][mask] == want))
+                       for y, x, h, w, mask, want in glyphs]
+            typed = sum(present)
+            want = len(glyphs) if args.until == "all" else int(args.until)
+            if typed >= want:
+                break
+        if time.monotonic() > deadline or (args.pid and not os.path.exists("/proc/%d" % args.pid)):
+            break
+        time.sleep(args.pause)
+    if kept and args.save_xwd:
+        with open(args.save_xwd, "wb") as f:
+            f.write(kept)
+    of = len(glyphs) if glyphs else 0
+    print(json.dumps({"typed": typed, "of": of, "in_order": glyphs is not None and present == sorted(present, reverse=True)}))
+    want = of if args.until == "all" else int(args.until)
+    return 0 if glyphs and typed >= want else 1
+
+
 def main():
     p = argparse.ArgumentParser()
     sub = p.add_subparsers(dest="cmd", required=True)
@@ -388,6 +451,13 @@ def main():
     s.add_argument("--windows", required=True)
     s.add_argument("--out", required=True)
     s.add_argument("--only", choices=["user", "mode", "banner"])
+    s = sub.add_parser("watch")
+    common(s, text=False)
+    s.add_argument("--until", required=True, help="glyphs of the banner typed, or all")
+    s.add_argument("--seconds", type=float, default=20)
+    s.add_argument("--pause", type=float, default=0.02, help="seconds between two looks")
+    s.add_argument("--pid", type=int, help="stop looking when this process has ended")
+    s.add_argument("--save-xwd", help="the last look, as xwd made it (quick to write)")
     args = p.parse_args()
     return globals()["cmd_" + args.cmd](args)
 

@@ -20,17 +20,20 @@ MAIN_NAME='^Quorbel$'
 if [ "${E2E_BUILD:-}" = windows ]; then MENU_BAND=19; else MENU_BAND=0; fi
 
 # Python with numpy and PIL; on some machines the first python3 on PATH is not
-# the system's.
-e2e_python() {
-  local p
-  for p in python3 /usr/bin/python3; do
-    if "$p" -c 'import numpy, PIL' 2>/dev/null; then
-      PYTHONDONTWRITEBYTECODE=1 "$p" "$@"
-      return
-    fi
+# the system's. Found once, for the scripts this one starts too: each probe
+# is a start of Python, which costs a loaded machine a good part of a second.
+if [ -z "${E2E_PYTHON:-}" ]; then
+  for E2E_PYTHON in python3 /usr/bin/python3 ""; do
+    [ -n "$E2E_PYTHON" ] && "$E2E_PYTHON" -c 'import numpy, PIL' 2>/dev/null && break
   done
-  echo "no python3 with numpy and PIL" >&2
-  return 1
+  export E2E_PYTHON
+fi
+e2e_python() {
+  if [ -z "$E2E_PYTHON" ]; then
+    echo "no python3 with numpy and PIL" >&2
+    return 1
+  fi
+  PYTHONDONTWRITEBYTECODE=1 "$E2E_PYTHON" "$@"
 }
 
 log() { echo "[$(date +%H:%M:%S.%3N)] $*" | tee -a "$ART/steps.log" >&2; }

@@ -7,14 +7,15 @@ for robustness in "$E2E_DIR"/scenarios-*.sh; do source "$robustness"; done
 # The scenarios, the longest first so that parallel runs end together (run.sh
 # puts its stress runs between the long ones and the short ones).
 LONG_SCENARIOS=("${FOCUS_SCENARIOS[@]}" "${PACKAGE_SCENARIOS[@]}" final_screen sound
-  "${BAD_ASSET_SCENARIOS[@]}" "${FILE_SCENARIOS[@]}" "${TEXT_SCENARIOS[@]}")
+  sound_pipewire "${BAD_ASSET_SCENARIOS[@]}" "${FILE_SCENARIOS[@]}" "${TEXT_SCENARIOS[@]}")
 SHORT_SCENARIOS=(escape_during_return escape_while_typing close_while_typing dialog dialog_cancel
   dialog_escape dialog_close_box dialog_full_box no_window_manager escape_during_pause
   escape_before_display)
 SCENARIOS=("${LONG_SCENARIOS[@]}" "${SHORT_SCENARIOS[@]}")
 # Wine without a sound card ends a synchronous sound at once, so its banner
-# has no carriage-return wait to press Escape in.
-NATIVE_ONLY=(escape_during_return "${FILE_NATIVE_ONLY[@]}")
+# has no carriage-return wait to press Escape in; PipeWire's own protocol is
+# a native driver's.
+NATIVE_ONLY=(escape_during_return sound_pipewire "${FILE_NATIVE_ONLY[@]}")
 
 # scenarios_for BUILD: the scenarios that build runs.
 scenarios_for() {
@@ -123,23 +124,25 @@ wait_screen() {
 wait_flip() { wait_screen flipped 15 flipped; }
 not_flipped() { ! check_py flipped --assets "$APP_ASSETS" --shot "$ART/$1.png"; }
 
-# wait_typed N: until at least N glyphs of the banner are on the screen.
+# wait_typed N|all: until at least N glyphs of the banner (or all of them)
+# are on the screen. One
+# watcher looks again and again (check.py watch), so that a look takes a few
+# tens of ms on a loaded machine too: a screenshot and a start of Python for
+# each look took seconds there, while the banner types a glyph in 70 ms.
 wait_typed() {
-  local n=$1 deadline typed
-  deadline=$(($(now_ms) + 20000))
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    shot poll
-    check_py progress --assets "$APP_ASSETS" --shot "$ART/poll.png" >"$ART/poll.json" 2>&1
-    typed=$(sed -n 's/.*"typed": \([0-9]*\).*/\1/p' "$ART/poll.json")
-    if [ "${typed:-0}" -ge "$n" ]; then
-      mv "$ART/poll.png" "$ART/typed-$typed.png"
-      log "screen: $typed glyphs of the banner typed ($(cat "$ART/poll.json"))"
-      TYPED=$typed
-      return 0
-    fi
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep "$POLL_PAUSE"
-  done
+  local n=$1 typed
+  check_py watch --assets "$APP_ASSETS" --until "$n" --seconds 20 --pid "$APP_PID" \
+    --save-xwd "$ART/poll.xwd" >"$ART/poll.json" 2>&1
+  typed=$(sed -n 's/.*"typed": \([0-9]*\).*/\1/p' "$ART/poll.json")
+  [ "$n" = all ] && n=$(sed -n 's/.*"of": \([0-9]*\).*/\1/p' "$ART/poll.json")
+  if [ "${typed:-0}" -ge "${n:-1}" ] && [ "${typed:-0}" -gt 0 ]; then
+    # Kept as a picture once the scenario has gone on.
+    (convert "xwd:$ART/poll.xwd" "$ART/typed-$typed.png" && rm -f "$ART/poll.xwd") &
+    log "screen: $typed glyphs of the banner typed ($(cat "$ART/poll.json"))"
+    TYPED=$typed
+    return 0
+  fi
+  convert "xwd:$ART/poll.xwd" "$ART/typed-not-seen.png" 2>/dev/null && rm -f "$ART/poll.xwd"
   fail "the banner never reached $n glyphs (last: $(cat "$ART/poll.json" 2>/dev/null))"
   return 1
 }
@@ -391,11 +394,18 @@ scenario_no_window_manager() {
 # PipeWire (scripts/sound-server.sh), the monitor of its sink recorded with
 # pw-record, the program's driver its own choice (no SDL_AUDIODRIVER): it
 # must be SDL's pipewire driver, not its pulseaudio one through
-# pipewire-pulse, whose buffers hold each click 20 ms longer. Not among the
-# scenarios that run.sh runs: on this machine, with every core busy (all the
-# scenarios and the sanitizer builds at once), PipeWire's 2.7 ms graph cycle
-# lost parts of sounds and the check failed; run it on its own:
-#   tests/e2e/scenario.sh native sound_pipewire
+# pipewire-pulse, whose buffers hold each click 20 ms longer.
+#
+# The program asks PipeWire for 2048 frames (42.7 ms) a cycle, as a user of a
+# busy desktop would (PIPEWIRE_LATENCY), instead of its own 128 (2.7 ms): the
+# scenario runs beside all the others, on a machine with every core busy, and
+# SDL's pipewire driver fills each buffer on a thread without real-time
+# priority, which misses a 2.7 ms cycle there and drops parts of sounds (1024
+# frames still lost one in ten runs at twice as many busy processes as
+# cores). On such a machine the stream's start can also take longer than the
+# 85 ms between the first two key strikes, and the second then replaces the
+# first before it was heard, as PlaySoundA does; the first strike may miss.
+PIPEWIRE_SCENARIO_LATENCY=2048/48000
 scenario_sound_pipewire() {
   e2e_setup
   source "$REPO/scripts/sound-server.sh"
@@ -408,11 +418,11 @@ scenario_sound_pipewire() {
     "$ART/pipewire.wav" >"$ART/pw-record.log" 2>&1 &
   local recorder=$!
   PIDS_TO_STOP+=("$recorder")
-  open_dialog SDL_AUDIODRIVER= || return
+  open_dialog SDL_AUDIODRIVER= PIPEWIRE_LATENCY=$PIPEWIRE_SCENARIO_LATENCY || return
   key Escape
   main_window || return
-  wait_screen banner-typed 20 progress --expect all || return
-  # The device stays open for 2 s after the last sound: its stream is there.
+  # While the banner's first line is typed its stream plays.
+  wait_typed 8 || return
   PIPEWIRE_RUNTIME_DIR=$SOUND_SERVER_DIR pw-dump >"$ART/pw-dump.json" 2>/dev/null
   check "the program plays through PipeWire's own protocol" \
     e2e_python -c 'import json, sys
@@ -426,6 +436,7 @@ print([(p.get("application.name"), p.get("client.api")) for p in clients.values(
 sys.exit(0 if streams and all(p.get("client.api") != "pipewire-pulse" for p in clients.values())
          else 1)' \
     "$ART/pw-dump.json" "$APP_PID"
+  wait_typed all || return
   # The last key strike's sound plays on after its glyph is drawn.
   sleep 0.5
   end_by "Escape after the banner" Escape
@@ -434,7 +445,8 @@ sys.exit(0 if streams and all(p.get("client.api") != "pipewire-pulse" for p in c
   sox "$ART/pipewire.wav" -t raw -e signed -b 16 "$ART/pipewire.raw"
   check "the sounds through PipeWire are the banner's, in its order" \
     e2e_python "$E2E_DIR/audio.py" --capture "$ART/pipewire.raw" --format s16:1:48000 \
-    --key "$APP_ASSETS/TWSND.wav" --carriage-return "$APP_ASSETS/TWENTERSND.wav" --out "$ART"
+    --key "$APP_ASSETS/TWSND.wav" --carriage-return "$APP_ASSETS/TWENTERSND.wav" --out "$ART" \
+    --first-may-miss
   stop_sound_server
 }
 

@@ -8,12 +8,62 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "testing/observe.h"
+
 namespace {
+
+// How long one step of a test may take, on a loaded machine too: a broken
+// stand-in fails the test instead of hanging it.
+constexpr int kStepDeadlineMs = 20000;
+
+// Waits until `done` holds, `deadlineMs` at most; false when it did not.
+bool Await(const std::function<bool()>& done, int deadlineMs = kStepDeadlineMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    SDL_Delay(1);
+  }
+  return true;
+}
+
+// While it lives, a thread of its own watches a loop that the test's thread
+// runs: unless the watch ends within `deadlineMs`, the test fails naming
+// `what`, and `giveUp` ends the loop from that thread.
+class Watch {
+ public:
+  Watch(std::string what, std::function<void()> giveUp, int deadlineMs = kStepDeadlineMs)
+      : thread_([this, what = std::move(what), giveUp = std::move(giveUp), deadlineMs] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (ended_.wait_for(lock, std::chrono::milliseconds(deadlineMs),
+                              [this] { return over_; }))
+            return;
+          lock.unlock();
+          ADD_FAILURE() << what << " within " << deadlineMs / 1000 << " s: ended by the test";
+          giveUp();
+        }) {}
+  ~Watch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      over_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool over_ = false;
+  std::thread thread_;
+};
 
 SDL_Window* NativeWindowTitled(const char* title) {
   for (Uint32 id = 1; id < 512; ++id)
@@ -136,12 +186,16 @@ void DropLeftoverInput() {
   ADD_FAILURE() << "SDL's queue was not emptied";
 }
 
-// The message loop of WinMain, until the quit message.
-void RunLoop() {
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+// The message loop of WinMain, until the quit message that `hwnd`'s
+// destruction posts; closed by the test when that does not come in time.
+void RunLoop(HWND hwnd) {
+  {
+    Watch watch("the window did not close", [hwnd] { PostMessageA(hwnd, WM_CLOSE, 0, 0); });
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
   }
   DropLeftoverInput();
 }
@@ -163,7 +217,7 @@ TEST(StandinWindowInput, KeysArriveAsVirtualKeysWithTheCharactersTheyType) {
   PushTyped(native, SDLK_e, "\xE2\x82\xAC");
   PushTyped(native, SDLK_e, "\xC3\xA9");
   PushWindowEvent(native, SDL_WINDOWEVENT_CLOSE);  // ends the loop
-  RunLoop();
+  RunLoop(hwnd);
   std::vector<KeyMessage> expected = {
       {WM_KEYDOWN, 'A', false},     {WM_CHAR, 'a', false},        {WM_KEYUP, 'A', false},
       {WM_KEYDOWN, VK_SHIFT, true}, {WM_KEYDOWN, '2', true},      {WM_CHAR, '@', true},
@@ -210,7 +264,7 @@ TEST(StandinWindowInput, InputMethodsAndComposeSequencesTypeOnlyTheirText) {
   PushTyped(native, SDLK_e, "\xE2\x82\xAC");
   PushTyped(native, SDLK_RETURN, "");  // a key that is no text still gives its character
   PushWindowEvent(native, SDL_WINDOWEVENT_CLOSE);
-  RunLoop();
+  RunLoop(hwnd);
   constexpr WPARAM kPacket = 0xE7;  // VK_PACKET: a character without a key
   std::vector<KeyMessage> expected = {
       {WM_KEYDOWN, kPacket, false},
@@ -242,7 +296,7 @@ TEST(StandinWindowInput, AltF4ClosesTheWindow) {
   PushKey(native, SDLK_F4, true, KMOD_LALT);
   PushKey(native, SDLK_F4, false, KMOD_LALT);
   PushKey(native, SDLK_LALT, false);
-  RunLoop();
+  RunLoop(hwnd);
   EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0) << "Alt was let go, window or not";
   ASSERT_GE(g_keys.size(), 2u);
   EXPECT_EQ(g_keys[0], (KeyMessage{WM_SYSKEYDOWN, VK_MENU, false}));
@@ -255,6 +309,9 @@ TEST(StandinWindowInput, AltF4ClosesTheWindow) {
 // puts events into SDL's queue and asks the dialog, through messages that
 // the dialog's own thread answers, how far it has got.
 enum Question { kFocusId = 1, kText };
+// Ends the dialog with kGivenUp: the test's last resort.
+constexpr UINT kGiveUp = WM_APP + 1;
+constexpr INT_PTR kGivenUp = -2;
 
 struct Driven {
   std::function<void(HWND)> drive;
@@ -282,6 +339,9 @@ INT_PTR CALLBACK DrivenDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
       SetWindowLongA(dialog, 0, answer);  // DWL_MSGRESULT: what SendMessageA returns
       return TRUE;
     }
+    case kGiveUp:
+      EndDialog(dialog, kGivenUp);
+      return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         g_driven->commands.push_back(wParam);
@@ -293,27 +353,37 @@ INT_PTR CALLBACK DrivenDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   }
 }
 
-// Waits until `done` holds, ten seconds at most, so that a broken stand-in
-// fails the test instead of hanging it.
-bool Await(const std::function<bool()>& done) {
-  for (int i = 0; i < 10000; ++i) {
-    if (done()) return true;
-    SDL_Delay(1);
-  }
-  return false;
-}
-
 // Runs dialog 105 while `driven.drive` runs on a thread of its own with the
-// dialog's handle; gives back the dialog's result.
-INT_PTR RunDriven(Driven* driven) {
+// dialog's handle, once the dialog's procedure has had WM_INITDIALOG and its
+// loop answers; gives back the dialog's result. A dialog that has not ended
+// by what was done within the deadline is ended by the test (kGivenUp).
+INT_PTR RunDriven(Driven* driven, int deadlineMs = 3 * kStepDeadlineMs) {
   g_driven = driven;
-  std::thread driver([driven] {
+  g_dialogWindow = nullptr;
+  std::atomic<HWND> found{nullptr};
+  std::thread driver([driven, &found] {
     HWND dialog = nullptr;
-    if (!Await([&] { return (dialog = FindWindowA(nullptr, "Type any Text")) != nullptr; })) return;
-    driven->drive(dialog);
+    bool ready = Await([&] {
+      if (!dialog) found = dialog = FindWindowA(nullptr, "Type any Text");
+      return dialog && g_dialogWindow && SendMessageA(dialog, WM_APP, kFocusId, 0) != 0;
+    });
+    if (ready)
+      driven->drive(dialog);
+    else
+      ADD_FAILURE() << "the dialog did not come up and answer";
   });
-  INT_PTR result =
-      DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(105), nullptr, DrivenDialog, 0);
+  INT_PTR result;
+  {
+    Watch watch(
+        "the dialog did not end",
+        [&found] {
+          HWND dialog = found ? found.load() : FindWindowA(nullptr, "Type any Text");
+          if (dialog) PostMessageA(dialog, kGiveUp, 0, 0);
+        },
+        deadlineMs);
+    result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(105), nullptr, DrivenDialog, 0);
+  }
   driver.join();
   g_driven = nullptr;
   DropLeftoverInput();
@@ -368,8 +438,7 @@ TEST(StandinWindowInput, DialogIsDrivenByKeyboardAndMouse) {
 TEST(StandinWindowInput, DialogsCloseBoxAndEscapeAreCancel) {
   for (bool closeBox : {true, false}) {
     Driven driven;
-    driven.drive = [&](HWND dialog) {
-      SendMessageA(dialog, WM_APP, kFocusId, 0);  // the dialog runs its loop
+    driven.drive = [&](HWND) {
       if (closeBox)
         PushWindowEvent(g_dialogWindow, SDL_WINDOWEVENT_CLOSE);
       else
@@ -378,6 +447,62 @@ TEST(StandinWindowInput, DialogsCloseBoxAndEscapeAreCancel) {
     EXPECT_EQ(RunDriven(&driven), IDCANCEL) << (closeBox ? "close box" : "Escape");
     EXPECT_EQ(driven.commands, (std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED)}));
   }
+}
+
+// A thread that took WM_QUIT and then shows a dialog serves the dialog: a
+// message another thread sends to it before its loop runs waits for that
+// loop, as on the platform, instead of failing at once.
+struct Early {
+  std::thread sender;
+  std::atomic<bool> answered{false};
+  std::atomic<HWND> dialog{nullptr};
+  LRESULT answer = 0;
+};
+Early* g_early = nullptr;
+
+INT_PTR CALLBACK AnswersEarly(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      g_early->dialog = dialog;
+      g_early->sender = std::thread([dialog] {
+        g_early->answer = SendMessageA(dialog, WM_APP, 0, 0);
+        g_early->answered = true;
+      });
+      // Until the other thread's message waits for this one, or was refused.
+      EXPECT_TRUE(
+          Await([] { return standin::observe::HasPendingSentWork() || g_early->answered; }));
+      return TRUE;
+    case WM_APP:
+      SetWindowLongA(dialog, 0, 42);  // DWL_MSGRESULT
+      EndDialog(dialog, IDOK);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+TEST(StandinWindowInput, DialogAfterTheQuitMessageAnswersWhatIsSentBeforeItsLoop) {
+  PostQuitMessage(0);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  Early early;
+  g_early = &early;
+  INT_PTR result;
+  {
+    Watch watch("the message sent before the loop did not end the dialog", [&early] {
+      if (HWND dialog = early.dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(105), nullptr, AnswersEarly, 0);
+  }
+  if (early.sender.joinable()) early.sender.join();
+  g_early = nullptr;
+  DropLeftoverInput();
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(early.answer, 42) << "the dialog's answer";
 }
 
 }  // namespace

@@ -30,8 +30,20 @@ echo "web/backend: $(node "$WEB_DIR/backend.mjs" "$REPO/build/web-build/backend-
   tee "$ART/backend.log"
 grep -q ': pixels, keys, sound, text and the end as expected$' "$ART/backend.log" || status=1
 
+# The browser's and the network's faults (hidden tab, resizes, reloads, cut
+# off and slow answers), in a file of their own, in a browser of their own
+# beside the scenarios: both mostly wait for the program.
+faults=
+if [ -z "${WEB_ONLY:-}" ]; then
+  node "$WEB_DIR/faults.mjs" "$REPO/build/web" "$ART/faults" >"$ART/faults.log" 2>"$ART/faults.stderr" &
+  faults=$!
+fi
 # shellcheck disable=SC2086
 node "$WEB_DIR/scenarios.mjs" "$REPO/build/web" "$ART" ${WEB_ONLY:-} 2>"$ART/scenarios.stderr" || status=1
+if [ -n "$faults" ]; then
+  wait "$faults" || status=1
+  cat "$ART/faults.log"
+fi
 
 # Phones and tablets (phone.mjs), with the scenarios unless WEB_ONLY picks some.
 if [ -z "${WEB_ONLY:-}" ]; then

@@ -129,10 +129,21 @@
     document.body.dataset.exitCode = String(code);
   }
 
+  // The program's workers, which the runtime leaves running when it stops
+  // unexpectedly (its module refused, say): ended with it.
+  let program = null;
+  function endWorkers() {
+    const threads = program && program.PThread;
+    if (!threads) return;
+    for (const worker of threads.runningWorkers.concat(threads.unusedWorkers)) worker.terminate();
+    threads.runningWorkers.length = threads.unusedWorkers.length = 0;
+  }
+
   function crashed(what) {
     // The runtime's own way of ending: not a crash.
     if (what && what.name === 'ExitStatus') return ended(what.status);
     if (!running && document.body.dataset.state !== 'starting') return;
+    endWorkers();
     running = false;
     leaveFullScreen();
     const text = String(what && what.message ? what.message : what);
@@ -192,7 +203,7 @@
     setState('running', '', null);
     canvas.focus();
     let firstFrame = true;
-    window.createQuorbel({
+    program = {
       canvas: canvas,
       audioContext: audio,
       audioOutput: output,
@@ -218,7 +229,8 @@
       },
       onExit: ended,
       onAbort: crashed,
-    }).catch(crashed);
+    };
+    window.createQuorbel(program).catch(crashed);
   }
 
   // What reached the page uncaught (for whoever watches it: none is expected).
