@@ -8,7 +8,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#endif
 
 namespace standin {
 namespace {
@@ -42,6 +47,59 @@ std::string MatchComponent(const std::string& dir, std::string_view component) {
   ::closedir(d);
   return found;
 }
+
+struct ReadCall {
+  const char* name;
+  std::vector<unsigned char>* bytes;
+  unsigned long long maxSize;
+  bool done = false;
+  int error = 0;
+};
+
+void Read(ReadCall* call) {
+  std::string path = ResolveFileName(call->name);
+  if (path.empty()) {
+    call->error = ENOENT;
+    return;
+  }
+  long long size = 0;
+  int fd = OpenRegularFile(path, &size);
+  if (fd < 0) {
+    call->error = errno;
+    return;
+  }
+  if (size < 0 || static_cast<unsigned long long>(size) > call->maxSize) {
+    ::close(fd);
+    call->error = EFBIG;
+    return;
+  }
+  try {
+    call->bytes->resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    call->error = ENOMEM;
+    return;
+  }
+  size_t done = 0;
+  while (done < call->bytes->size()) {
+    const ssize_t n = ::read(fd, call->bytes->data() + done, call->bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      call->error = errno;
+      ::close(fd);
+      return;
+    }
+    if (n == 0) break;  // cut short since: what is there
+    done += static_cast<size_t>(n);
+  }
+  call->bytes->resize(done);
+  ::close(fd);
+  call->done = true;
+}
+
+#ifdef __EMSCRIPTEN__
+void ReadThere(void* call) { Read(static_cast<ReadCall*>(call)); }
+#endif
 
 }  // namespace
 
@@ -85,6 +143,20 @@ int OpenRegularFile(const std::string& path, long long* size) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (size) *size = st.st_size;
   return fd;
+}
+
+bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
+                     unsigned long long maxSize) {
+  ReadCall call{name, bytes, maxSize};
+#ifdef __EMSCRIPTEN__
+  // The files are the browser's main thread's: each file call of another
+  // thread waits for that thread to carry it out. The whole read is one wait.
+  emscripten_sync_run_in_main_runtime_thread(EM_FUNC_SIG_VI, ReadThere, &call);
+#else
+  Read(&call);
+#endif
+  if (!call.done) errno = call.error;
+  return call.done;
 }
 
 }  // namespace standin

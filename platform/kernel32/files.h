@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -15,4 +16,11 @@ std::string ResolveFileName(const char* name);
 // devices, sockets and directories count as missing, and opening one never
 // waits (for a FIFO's writer, say). `size`, if given, receives the file's.
 int OpenRegularFile(const std::string& path, long long* size = nullptr);
+
+// The whole of the regular file `name` refers to (found as ResolveFileName
+// finds it, opened as OpenRegularFile opens it), read at once. False, with
+// errno set, when there is no such file, it cannot be read, or it is larger
+// than `maxSize` (EFBIG).
+bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
+                     unsigned long long maxSize = ~0ull);
 }  // namespace standin

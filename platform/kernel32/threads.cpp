@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace standin::kernel {
 namespace {
@@ -18,6 +20,49 @@ thread_local DWORD t_threadId = 0;
 struct SdlThreadData {
   ~SdlThreadData() { SDL_TLSCleanup(); }
 };
+
+#ifdef __EMSCRIPTEN__
+// In the browser a thread is started by the browser's main thread, and the
+// thread asking waits until the main thread gets to it (often milliseconds,
+// while it puts pictures on the page). So one thread is started with the
+// program and waits for the first CreateThread's routine.
+struct SpareThread {
+  std::mutex mutex;
+  std::condition_variable handed;
+  std::function<void()> job;
+  bool taken = false;
+};
+
+SpareThread* StartSpareThread() {
+  auto* spare = new SpareThread;  // never freed: it may still be waiting at the end
+  try {
+    std::thread([spare] {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(spare->mutex);
+        spare->handed.wait(lock, [spare] { return static_cast<bool>(spare->job); });
+        job = std::move(spare->job);
+      }
+      job();
+    }).detach();
+  } catch (const std::system_error&) {
+    spare->taken = true;
+  }
+  return spare;
+}
+
+SpareThread* const g_spareThread = StartSpareThread();
+
+// False when the spare thread has already been given a routine.
+bool RunOnSpareThread(std::function<void()> job) {
+  std::lock_guard<std::mutex> lock(g_spareThread->mutex);
+  if (g_spareThread->taken) return false;
+  g_spareThread->taken = true;
+  g_spareThread->job = std::move(job);
+  g_spareThread->handed.notify_one();
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -71,16 +116,20 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  auto run = [thread, lpStartAddress, lpParameter] {
+    // Made first, so destroyed last: after the thread's other
+    // thread-local objects, which may still call SDL as they go.
+    thread_local standin::kernel::SdlThreadData sdlData;
+    (void)sdlData;
+    standin::kernel::SetCurrentThreadId(thread->id());
+    thread->Finish(lpStartAddress(lpParameter));
+  };
   try {
-    // Detached: nothing joins it, and the process may end while it runs.
-    std::thread([thread, lpStartAddress, lpParameter] {
-      // Made first, so destroyed last: after the thread's other
-      // thread-local objects, which may still call SDL as they go.
-      thread_local standin::kernel::SdlThreadData sdlData;
-      (void)sdlData;
-      standin::kernel::SetCurrentThreadId(thread->id());
-      thread->Finish(lpStartAddress(lpParameter));
-    }).detach();
+#ifdef __EMSCRIPTEN__
+    if (!standin::kernel::RunOnSpareThread(run))
+#endif
+      // Detached: nothing joins it, and the process may end while it runs.
+      std::thread(run).detach();
   } catch (const std::system_error&) {
     standin::kernel::RemoveHandle(handle);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

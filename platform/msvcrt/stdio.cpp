@@ -8,13 +8,13 @@
 // open for reading; opening never waits (a FIFO's writer, say). A stream
 // opened for reading in text mode (no "b" in the mode, the runtime's default)
 // reads CR LF as one line feed and ends at the first Ctrl-Z (0x1A).
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kernel32/files.h"
 
@@ -25,97 +25,78 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;
 
-struct TextStream {
-  int fd = -1;
-  bool ended = false;      // a Ctrl-Z was read: nothing more comes
-  bool pendingCr = false;  // a CR waits for the next byte to tell if it ends a line
-  size_t pos = 0, length = 0;
-  char raw[4096];
+// A file opened for reading is read whole when it is opened (in the browser
+// each file call of the program's threads waits for another thread) and
+// served from memory.
+struct Stream {
+  std::vector<unsigned char> bytes;
+  size_t pos = 0;
+  bool text = false;
+  bool ended = false;  // a Ctrl-Z was read: nothing more comes
 };
 
-// False at the end of the file or on an error (`error` then set).
-bool Fill(TextStream* s, bool* error) {
-  if (s->pos < s->length) return true;
-  ssize_t n;
-  do {
-    n = ::read(s->fd, s->raw, sizeof s->raw);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) *error = true;
-  if (n <= 0) return false;
-  s->pos = 0;
-  s->length = static_cast<size_t>(n);
-  return true;
-}
-
-ssize_t ReadText(void* cookie, char* out, size_t size) {
-  auto* s = static_cast<TextStream*>(cookie);
+ssize_t Read(void* cookie, char* out, size_t size) {
+  auto* s = static_cast<Stream*>(cookie);
+  const size_t length = s->bytes.size();
   size_t n = 0;
-  bool error = false;
-  while (n < size && !s->ended) {
-    const bool more = Fill(s, &error);
-    if (s->pendingCr) {
-      s->pendingCr = false;
-      if (more && s->raw[s->pos] == '\n') {
-        ++s->pos;
-        out[n++] = '\n';
-      } else {
-        out[n++] = '\r';  // a CR of its own stays
-      }
-      continue;
+  if (!s->text) {
+    if (s->pos < length) {
+      n = std::min(size, length - s->pos);
+      std::memcpy(out, s->bytes.data() + s->pos, n);
+      s->pos += n;
     }
-    if (!more) break;
-    const char byte = s->raw[s->pos++];
+    return static_cast<ssize_t>(n);
+  }
+  while (n < size && !s->ended && s->pos < length) {
+    const char byte = static_cast<char>(s->bytes[s->pos++]);
     if (byte == kEndOfText) {
       s->ended = true;
-    } else if (byte == '\r') {
-      s->pendingCr = true;
+    } else if (byte == '\r' && s->pos < length && s->bytes[s->pos] == '\n') {
+      ++s->pos;
+      out[n++] = '\n';
     } else {
-      out[n++] = byte;
+      out[n++] = byte;  // a CR of its own stays
     }
   }
-  if (n == 0 && error) return -1;
   return static_cast<ssize_t>(n);
 }
 
 // Positions are the file's own byte offsets, as the runtime's are in text
 // mode.
-int SeekText(void* cookie, off64_t* offset, int whence) {
-  auto* s = static_cast<TextStream*>(cookie);
-  off64_t target = *offset;
-  if (whence == SEEK_CUR) {
-    off64_t raw = ::lseek64(s->fd, 0, SEEK_CUR);
-    if (raw < 0) return -1;
-    target += raw - static_cast<off64_t>(s->length - s->pos) - (s->pendingCr ? 1 : 0);
-    whence = SEEK_SET;
+int Seek(void* cookie, off64_t* offset, int whence) {
+  auto* s = static_cast<Stream*>(cookie);
+  off64_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? static_cast<off64_t>(s->pos)
+                 : whence == SEEK_END ? static_cast<off64_t>(s->bytes.size())
+                                      : -1;
+  if (base < 0 || base + *offset < 0) {
+    errno = EINVAL;
+    return -1;
   }
-  off64_t reached = ::lseek64(s->fd, target, whence);
-  if (reached < 0) return -1;
-  s->pos = s->length = 0;
-  s->pendingCr = false;
+  s->pos = static_cast<size_t>(base + *offset);
   s->ended = false;
-  *offset = reached;
+  *offset = static_cast<off64_t>(s->pos);
   return 0;
 }
 
-int CloseText(void* cookie) {
-  auto* s = static_cast<TextStream*>(cookie);
-  int result = ::close(s->fd);
-  delete s;
-  return result;
+int Close(void* cookie) {
+  delete static_cast<Stream*>(cookie);
+  return 0;
 }
 
-FILE* OpenText(int fd) {
-  auto* s = new TextStream;
-  s->fd = fd;
-  cookie_io_functions_t functions{ReadText, nullptr, SeekText, CloseText};
+FILE* Open(std::vector<unsigned char> bytes, bool text) {
+  auto* s = new Stream;
+  s->bytes = std::move(bytes);
+  s->text = text;
+  cookie_io_functions_t functions{Read, nullptr, Seek, Close};
   FILE* stream = ::fopencookie(s, "r", functions);
   if (!stream) {
-    CloseText(s);
+    Close(s);
     return nullptr;
   }
   // The translation is buffered here: the host library keeps none of its own,
   // so that a position it reports is one of the file's bytes.
-  std::setvbuf(stream, nullptr, _IONBF, 0);
+  if (text) std::setvbuf(stream, nullptr, _IONBF, 0);
   return stream;
 }
 
@@ -133,17 +114,7 @@ extern "C" FILE* __wrap_fopen(const char* name, const char* mode) {
     std::string existing = mode[0] == 'w' ? std::string() : standin::ResolveFileName(name);
     return __real_fopen(existing.empty() ? name : existing.c_str(), mode);
   }
-  std::string path = standin::ResolveFileName(name);
-  if (path.empty()) {
-    errno = ENOENT;
-    return nullptr;
-  }
-  int fd = standin::OpenRegularFile(path);
-  if (fd < 0) return nullptr;
-  if (std::strchr(mode, 'b')) {
-    FILE* stream = ::fdopen(fd, "r");
-    if (!stream) ::close(fd);
-    return stream;
-  }
-  return standin::msvcrt::OpenText(fd);
+  std::vector<unsigned char> bytes;
+  if (!standin::ReadRegularFile(name, &bytes)) return nullptr;
+  return standin::msvcrt::Open(std::move(bytes), !std::strchr(mode, 'b'));
 }

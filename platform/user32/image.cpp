@@ -13,7 +13,6 @@
 
 #include <SDL_image.h>
 #include <SDL_surface.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -149,26 +148,9 @@ void FillUpColorTable(std::vector<uint8_t>& bytes, BmpLayout* layout) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const char* name) {
-  std::string path = standin::ResolveFileName(name);
-  if (path.empty()) return std::nullopt;
   // A pipe or a device named like the bitmap is no bitmap file.
-  long long size = 0;
-  int fd = standin::OpenRegularFile(path, &size);
-  if (fd < 0) return std::nullopt;
-  // Few calls: in the browser each is carried out on another thread.
-  std::optional<std::vector<uint8_t>> bytes;
-  if (size > 0 && size <= kMaxFileSize) {
-    bytes.emplace(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    if (done != bytes->size()) bytes.reset();
-  }
-  ::close(fd);
+  std::vector<uint8_t> bytes;
+  if (!standin::ReadRegularFile(name, &bytes, kMaxFileSize) || bytes.empty()) return std::nullopt;
   return bytes;
 }
 

@@ -24,7 +24,7 @@ target_link_libraries(standin_sdl2_image INTERFACE standin_sdl2)
 # desktop's memory does.
 function(quorbel_web_backend_options target)
   target_link_options(${target} INTERFACE
-    -sPROXY_TO_PTHREAD -sPTHREAD_POOL_SIZE=6 -sGLOBAL_BASE=1048576 -sINITIAL_MEMORY=268435456
+    -sPROXY_TO_PTHREAD -sPTHREAD_POOL_SIZE=7 -sGLOBAL_BASE=1048576 -sINITIAL_MEMORY=268435456
     -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sEXPORT_NAME=createQuorbel
     -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS
     "SHELL:--js-library ${web_dir}/library_web.js")

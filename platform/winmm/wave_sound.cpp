@@ -1,9 +1,8 @@
 #include "winmm/wave_sound.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "kernel32/files.h"
 
@@ -100,28 +99,11 @@ std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSp
 }
 
 std::shared_ptr<const WaveSound> LoadWaveFile(const char* name, const SDL_AudioSpec* output) {
-  std::string path = ResolveFileName(name);
-  if (path.empty()) return nullptr;
   // A pipe or a device named like the sound is no sound file, and is never
   // waited on.
-  int fd = OpenRegularFile(path);
-  if (fd < 0) return nullptr;
-  FILE* stream = ::fdopen(fd, "rb");
-  if (!stream) {
-    ::close(fd);
-    return nullptr;
-  }
-  SDL_RWops* file = SDL_RWFromFP(stream, SDL_TRUE);
-  if (!file) {
-    std::fclose(stream);
-    return nullptr;
-  }
-  Sint64 size = SDL_RWsize(file);
-  if (size < 0 || size > kMaxWaveFileBytes) {
-    SDL_RWclose(file);
-    return nullptr;
-  }
-  return DecodeWave(file, output);
+  std::vector<unsigned char> bytes;
+  if (!ReadRegularFile(name, &bytes, kMaxWaveFileBytes)) return nullptr;
+  return DecodeWave(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), output);
 }
 
 }  // namespace standin::winmm
