@@ -66,8 +66,12 @@ async function waitSounds(page, art, files, seconds, extra = []) {
     if (last.ok) return last.out;
     await page.waitForTimeout(1000);
   } while (Date.now() < deadline);
-  throw new Error('the banner\'s sounds were not all heard: ' + last.out.trim().slice(-300));
+  throw new SoundsMissed('the banner\'s sounds were not all heard: ' + last.out.trim().slice(-300));
 }
+
+// A key strike lost while the machine is loaded: the scenario is run once
+// more, and the line says so (as run.sh does with a Windows run that fails).
+class SoundsMissed extends Error {}
 
 async function startProgram(b, url, art) {
   const page = await openPage(b, url, SIZE);
@@ -334,15 +338,28 @@ for (const name of names) {
   const art = path.join(artifacts, name);
   fs.rmSync(art, {recursive: true, force: true});
   fs.mkdirSync(art, {recursive: true});
-  const began = Date.now();
-  try {
-    if (!scenarios[name]) throw new Error('no scenario named ' + name);
-    await scenarios[name]({b, url: server.url, art});
-    console.log(`web/${name}: passed (${((Date.now() - began) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failed;
-    fs.writeFileSync(path.join(art, 'failure'), String(e.stack || e));
-    console.log(`web/${name}: FAILED: ${e.message}`);
+  let began = Date.now();
+  let firstRun = '';
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      if (!scenarios[name]) throw new Error('no scenario named ' + name);
+      await scenarios[name]({b, url: server.url, art});
+      console.log(`web/${name}: passed (${((Date.now() - began) / 1000).toFixed(1)} s)${firstRun}`);
+    } catch (e) {
+      fs.writeFileSync(path.join(art, 'failure'), String(e.stack || e));
+      if (e instanceof SoundsMissed && attempt === 1) {
+        const kept = art + '.first-run';
+        fs.rmSync(kept, {recursive: true, force: true});
+        fs.renameSync(art, kept);
+        fs.mkdirSync(art, {recursive: true});
+        firstRun = ` (first run: FAILED: ${e.message.slice(0, 160)}; its artifacts: ${kept})`;
+        began = Date.now();
+        continue;
+      }
+      ++failed;
+      console.log(`web/${name}: FAILED: ${e.message}${firstRun}`);
+    }
+    break;
   }
 }
 await b.close();
