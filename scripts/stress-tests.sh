@@ -30,18 +30,8 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # The load: busy processes of this script's own, ended by their ids.
-busy=()
-stop_load() {
-  [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}" 2>/dev/null
-  wait "${busy[@]}" 2>/dev/null
-  busy=()
-}
-trap stop_load EXIT
-trap 'exit 130' INT TERM
-for ((i = 0; i < load; i++)); do
-  (while :; do :; done) &
-  busy+=($!)
-done
+source scripts/busy-load.sh
+start_load "$load"
 
 # The list of runs: PROGRAM N SEED, the seeds drawn from the printed one.
 RANDOM=$seed

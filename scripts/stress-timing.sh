@@ -34,18 +34,8 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 
-busy=()
-stop_load() {
-  [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}" 2>/dev/null
-  wait "${busy[@]}" 2>/dev/null
-  busy=()
-}
-trap stop_load EXIT
-trap 'exit 130' INT TERM
-for ((i = 0; i < load; i++)); do
-  (while :; do :; done) &
-  busy+=($!)
-done
+source scripts/busy-load.sh
+start_load "$load"
 
 for scenario in "${scenarios[@]}"; do
   for ((n = 1; n <= runs; n++)); do echo "$n ${scenario%%/*} ${scenario#*/}"; done
