@@ -8,8 +8,8 @@
 // module that does not load. No end may leave an uncaught error on the page.
 //
 // And the site kept by its service worker: a visit without a network runs
-// the program, and a new build replaces the kept copy (Chromium, Firefox);
-// the web app manifest and its icons.
+// the program, and a new build replaces the kept copy; the web app manifest
+// and its icons.
 //
 // Usage: node engines.mjs ENGINE SITE ARTIFACTS [SCENARIO...], ENGINE firefox,
 // webkit or chromium (whose other scenarios are scenarios.mjs's); prints a
@@ -519,12 +519,8 @@ if (!open) {
   console.error('usage: node engines.mjs firefox|webkit|chromium SITE ARTIFACTS [SCENARIO...]');
   process.exit(2);
 }
-// Chromium's other scenarios are scenarios.mjs's. In WebKitGTK a visit
-// without a network was seen not to start the program ("NetworkError: Load
-// failed"), not yet traced.
-const names = only.length ? only
-    : engine === 'chromium' ? ['offline', 'manifest']
-    : Object.keys(scenarios).filter((name) => engine !== 'webkit' || name !== 'offline');
+// Chromium's other scenarios are scenarios.mjs's.
+const names = only.length ? only : engine === 'chromium' ? ['offline', 'manifest'] : Object.keys(scenarios);
 const server = await serve(site);
 let failed = 0;
 let b;

@@ -104,15 +104,45 @@
     return files;
   }
 
+  // The program's script, fetched once: the page runs it from a blob and
+  // hands the same bytes to each of the program's workers, which then fetch
+  // nothing themselves. Of several workers started together from one
+  // address, WebKitGTK makes only some the service worker's clients; the
+  // others' fetches go past it, and without a network their load of the
+  // script failed ("NetworkError: Load failed").
+  let script = null;
   function loadScript() {
-    if (window.createQuorbel) return Promise.resolve();
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = 'quorbel.js';
-      script.onload = resolve;
-      script.onerror = () => reject(new Error('Could not load the program (quorbel.js).'));
-      document.head.appendChild(script);
-    });
+    if (!script) {
+      script = fetchScript();
+      script.catch(() => { script = null; });  // fetched again at the next start
+    }
+    return script;
+  }
+
+  async function fetchScript() {
+    const failed = (why) => new Error('Could not load the program (quorbel.js)' + why + '.');
+    let response, bytes;
+    try {
+      response = await fetch('quorbel.js');
+      if (response.ok) bytes = await response.arrayBuffer();
+    } catch (e) {
+      throw failed(': ' + e.message);
+    }
+    if (!response.ok) throw failed(': HTTP ' + response.status + ' ' + response.statusText);
+    const blob = new Blob([bytes], {type: 'text/javascript'});
+    const url = URL.createObjectURL(blob);
+    try {
+      await new Promise((resolve, reject) => {
+        const element = document.createElement('script');
+        element.src = url;
+        element.onload = resolve;
+        element.onerror = () => reject(failed(''));
+        document.head.appendChild(element);
+      });
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+    return blob;
   }
 
   let leaving = Promise.resolve();
@@ -186,9 +216,9 @@
     canvas.width = Math.max(1, Math.round(stage.clientWidth * pixelRatio));
     canvas.height = Math.max(1, Math.round(stage.clientHeight * pixelRatio));
     fit();
-    let files;
+    let files, mainScript;
     try {
-      [files] = await Promise.all([fetchFiles(), loadScript()]);
+      [files, mainScript] = await Promise.all([fetchFiles(), loadScript()]);
     } catch (e) {
       leaveFullScreen();
       setState('failed', e.message, 'Try again');
@@ -207,6 +237,8 @@
       canvas: canvas,
       audioContext: audio,
       audioOutput: output,
+      // What each worker runs: the page's own copy (loadScript).
+      mainScriptUrlOrBlob: mainScript,
       // The command line, from the address: ?arg=...&arg=...
       arguments: new URLSearchParams(location.search).getAll('arg'),
       preRun: [function (module) {
