@@ -108,13 +108,29 @@ export function check(condition, what) {
 }
 
 // Records the page's audio output from now on (what its output node sends
-// to the speakers), one channel of 32-bit floats.
+// to the speakers), one channel of 32-bit floats. The recorder runs on the
+// audio thread (an AudioWorklet) and posts each block to the page, so that
+// a busy page receives the blocks late but loses none of them (a
+// ScriptProcessorNode, run on the page's thread, drops what arrives while
+// the page is busy).
 export async function captureAudio(page) {
-  await page.evaluate(() => {
+  await page.evaluate(async () => {
     const {context, output} = window.quorbelAudio;
-    const tap = context.createScriptProcessor(4096, 1, 1);
+    const code = `registerProcessor('quorbel-capture', class extends AudioWorkletProcessor {
+      process(inputs) {
+        const channel = inputs[0] && inputs[0][0];
+        this.port.postMessage(channel ? new Float32Array(channel) : new Float32Array(128));
+        return true;
+      }
+    });`;
+    const url = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+    await context.audioWorklet.addModule(url);
+    URL.revokeObjectURL(url);
+    const tap = new AudioWorkletNode(context, 'quorbel-capture',
+                                     {numberOfInputs: 1, numberOfOutputs: 1, channelCount: 1,
+                                      channelCountMode: 'explicit'});
     const chunks = [];
-    tap.onaudioprocess = (e) => chunks.push(new Float32Array(e.inputBuffer.getChannelData(0)));
+    tap.port.onmessage = (e) => chunks.push(e.data);
     output.connect(tap);
     tap.connect(context.destination);
     window.quorbelCapture = {chunks, rate: context.sampleRate, tap};

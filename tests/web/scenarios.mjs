@@ -69,8 +69,10 @@ async function waitSounds(page, art, files, seconds, extra = []) {
   throw new SoundsMissed('the banner\'s sounds were not all heard: ' + last.out.trim().slice(-300));
 }
 
-// A key strike lost while the machine is loaded: the scenario is run once
-// more, and the line says so (as run.sh does with a Windows run that fails).
+// Sounds missing from the capture: the scenario is run once more, and the
+// line says so (as run.sh does with a Windows run that fails). The capture
+// itself loses nothing when the page is busy (busy_page shows it); this is
+// the last resort against a strike lost elsewhere on a loaded machine.
 class SoundsMissed extends Error {}
 
 async function startProgram(b, url, art) {
@@ -185,6 +187,27 @@ const scenarios = {
     await endsWithZero(page, 'Escape while the banner is typed');
     const sounds = await page.evaluate(() => window.quorbelSounds);
     check(sounds < 20, `the banner's first line was finished (${sounds} sounds)`);
+  },
+
+  // The page's thread busy for 300 ms, six times while the banner is typed
+  // (as a loaded machine or another script on the page holds it): the
+  // banner goes on to its end, every sound is heard in order, and the
+  // picture is exact.
+  async busy_page({b, url, art}) {
+    const page = await startProgram(b, url, art);
+    await page.keyboard.press('Escape');  // Cancel: the sequence's own text
+    await page.waitForFunction(() => window.quorbelSounds >= 3, null, {timeout: 20000});
+    for (let i = 0; i < 6; ++i) {
+      await page.evaluate(() => {
+        const end = performance.now() + 300;
+        while (performance.now() < end);
+      });
+      await page.waitForTimeout(700);
+    }
+    const text = textFile(art, DEFAULT_TEXT);
+    await waitScreen(page, art, 'final', 30, ['final', '--assets', site, '--text', text, '--out', art]);
+    await waitSounds(page, art, site, 30);
+    await endsWithZero(page, 'Escape after the banner');
   },
 };
 
