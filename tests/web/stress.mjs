@@ -9,7 +9,7 @@
 // it was told to terminate, an idle one at once: at the end the program's
 // threads end themselves, back to their workers' event loops, before the
 // runtime terminates the workers (and on a reload when the page is hidden).
-// The last worker was seen to go within 100 ms of the end in 100 runs.
+// The last worker was seen to go within 120 ms of the end in 200 runs.
 //
 // Usage: node stress.mjs SITE ARTIFACTS RUNS SEED [JOBS]; prints the counts
 // of each way and exits non-zero when any run failed. A run again:
