@@ -1,19 +1,19 @@
 // The process entry of a program on the stand-in: WinMain's return ends the
 // process with its code at once, as on the platform, even while other threads
-// are still drawing, sleeping or playing a sound.
+// are still drawing, sleeping or playing a sound (kernel32/process_end.h).
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "kernel32/resources.h"
 #include "desktop/desktop.h"
+#include "kernel32/process_end.h"
+#include "kernel32/resources.h"
 
 int main(int argc, char** argv) {
   standin::desktop::TakeMainThread();
+  // The end of the page waits for this thread too.
+  standin::kernel::ThreadCreated();
+  standin::kernel::ThreadBegins();
   char empty[] = "";
   char* commandLine = argc > 1 ? argv[1] : empty;
   int code = WinMain(standin::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
-  std::fflush(nullptr);
-  std::_Exit(code);
+  standin::kernel::EndProcess(code);
 }

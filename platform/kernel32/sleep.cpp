@@ -3,16 +3,25 @@
 #include <windows.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
+#include "kernel32/process_end.h"
 #include "kernel32/watch.h"
 
 namespace standin::kernel {
 namespace {
 
 void SleepUntil(std::chrono::steady_clock::time_point end) {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+  // A pause that the process's end cuts short, ending the thread.
+  std::mutex mutex;
+  std::condition_variable never;
+  std::unique_lock<std::mutex> lock(mutex);
+  WaitUntilOrEnd(never, lock, end, [] { return false; });
+#elif defined(__linux__)
   // steady_clock is CLOCK_MONOTONIC here.
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count();
   timespec when{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
@@ -29,6 +38,7 @@ void SleepUntil(std::chrono::steady_clock::time_point end) {
 extern "C" {
 
 void WINAPI Sleep(DWORD dwMilliseconds) {
+  standin::kernel::EndThisThreadIfEnding();
   standin::watch::Watcher* watcher = standin::watch::Current();
   if (watcher) watcher->Slept(dwMilliseconds);
   if (dwMilliseconds == 0) {
@@ -36,7 +46,7 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
     return;
   }
   if (dwMilliseconds == INFINITE) {
-    for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+    for (;;) standin::kernel::SleepUntil(std::chrono::steady_clock::now() + std::chrono::hours(24));
   }
   if (watcher && watcher->PassOnOwnClock(dwMilliseconds)) return;
   standin::kernel::SleepUntil(std::chrono::steady_clock::now() +

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "kernel32/process_end.h"
+
 namespace standin::kernel {
 namespace {
 
@@ -35,17 +37,21 @@ struct SpareThread {
 
 SpareThread* StartSpareThread() {
   auto* spare = new SpareThread;  // never freed: it may still be waiting at the end
+  ThreadCreated();
   try {
     std::thread([spare] {
+      ThreadBegins();
       std::function<void()> job;
       {
         std::unique_lock<std::mutex> lock(spare->mutex);
-        spare->handed.wait(lock, [spare] { return static_cast<bool>(spare->job); });
+        WaitOrEnd(spare->handed, lock, [spare] { return static_cast<bool>(spare->job); });
         job = std::move(spare->job);
       }
       job();
+      ThreadEnds();
     }).detach();
   } catch (const std::system_error&) {
+    ThreadNotStarted();
     spare->taken = true;
   }
   return spare;
@@ -69,11 +75,12 @@ bool RunOnSpareThread(std::function<void()> job) {
 DWORD ThreadObject::Wait(DWORD milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (milliseconds == INFINITE) {
-    finished_.wait(lock, [this] { return done_; });
+    WaitOrEnd(finished_, lock, [this] { return done_; });
     return WAIT_OBJECT_0;
   }
-  bool done =
-      finished_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
+  bool done = WaitUntilOrEnd(
+      finished_, lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds),
+      [this] { return done_; });
   return done ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
@@ -121,16 +128,23 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
     // thread-local objects, which may still call SDL as they go.
     thread_local standin::kernel::SdlThreadData sdlData;
     (void)sdlData;
+    standin::kernel::ThreadBegins();
     standin::kernel::SetCurrentThreadId(thread->id());
     thread->Finish(lpStartAddress(lpParameter));
+    standin::kernel::ThreadEnds();
   };
+  bool spare = false;
   try {
 #ifdef __EMSCRIPTEN__
-    if (!standin::kernel::RunOnSpareThread(run))
+    spare = standin::kernel::RunOnSpareThread(run);
 #endif
+    if (!spare) {
+      standin::kernel::ThreadCreated();
       // Detached: nothing joins it, and the process may end while it runs.
       std::thread(run).detach();
+    }
   } catch (const std::system_error&) {
+    standin::kernel::ThreadNotStarted();
     standin::kernel::RemoveHandle(handle);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

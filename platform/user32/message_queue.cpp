@@ -298,7 +298,13 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
       // Asleep in the backend until it has events, another thread wakes the
       // queue (which wakes the backend too), or a present is due.
       guard.unlock();
-      backend::TheBackend().WaitEvents(presentInMs);
+      kernel::EndThisThreadIfEnding();
+      {
+        // The process's end wakes it as input does.
+        kernel::EndingWakes wakes([] { backend::TheBackend().Wake(); });
+        backend::TheBackend().WaitEvents(presentInMs);
+      }
+      kernel::EndThisThreadIfEnding();
       guard.lock();
     } else if (presentInMs >= 0) {
       queue->wake.wait_for(guard, std::chrono::milliseconds(presentInMs));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "kernel32/process_end.h"
 
 struct SDL_Surface;
 
@@ -114,10 +115,23 @@ class QueueWake {
   QueueWake& operator=(const QueueWake&) = delete;
 
   void notify_all();
-  void wait(Guard& guard) { changed_.wait(guard); }
+  // The process's end wakes these waits too, and ends the waiting thread.
+  void wait(Guard& guard) {
+    kernel::EndThisThreadIfEnding(guard);
+    {
+      kernel::EndingWakes wakes(changed_);
+      changed_.wait(guard);
+    }
+    kernel::EndThisThreadIfEnding(guard);
+  }
   template <typename Rep, typename Period>
   void wait_for(Guard& guard, const std::chrono::duration<Rep, Period>& time) {
-    changed_.wait_for(guard, time);
+    kernel::EndThisThreadIfEnding(guard);
+    {
+      kernel::EndingWakes wakes(changed_);
+      changed_.wait_for(guard, time);
+    }
+    kernel::EndThisThreadIfEnding(guard);
   }
   // From now on each notify_all also wakes the backend's wait.
   void WakeBackendToo() { backend_ = true; }

@@ -61,6 +61,14 @@ mergeInto(LibraryManager.library, {
     webInputStart(canvas);
     webScreen.noMenu = function(e) { e.preventDefault(); };
     canvas.addEventListener('contextmenu', webScreen.noMenu);
+    // The page going away (a reload, another address): the program's threads
+    // end themselves (kernel32/process_end.cpp), so that the browser ends
+    // their workers at once. A page kept for going back keeps them.
+    webScreen.pageHidden = function(e) {
+      if (e.persisted || ABORT || runtimeExited) return;
+      if (Module['_standin_web_page_hidden']) Module['_standin_web_page_hidden']();
+    };
+    window.addEventListener('pagehide', webScreen.pageHidden);
     addOnExit(function() {
       // No thread of the program runs any more, and one may have died
       // holding a lock: no event may call into it.
@@ -68,8 +76,35 @@ mergeInto(LibraryManager.library, {
       webScreen.running = false;
       document.removeEventListener('paste', webScreen.paste);
       canvas.removeEventListener('contextmenu', webScreen.noMenu);
+      window.removeEventListener('pagehide', webScreen.pageHidden);
     });
     return 1;
+  },
+
+  // The process's end (kernel32/process_end.cpp), asked for by a thread of
+  // the program that ends itself right after: only once it is back in its
+  // worker's event loop (this timer's turn) is the browser's main thread
+  // told, which then ends the runtime. terminate() ends a worker at once
+  // when it is idle, but only seconds later when it still runs a task.
+  standin_web_exit_when_idle__deps: ['standin_web_exit'],
+  standin_web_exit_when_idle: function(code) {
+    setTimeout(function() { _standin_web_exit(code); }, 0);
+  },
+
+  standin_web_exit__proxy: 'async',
+  standin_web_exit__deps: ['proc_exit', '$handleException'],
+  standin_web_exit: function(code) {
+    if (ABORT || runtimeExited) return;
+    // The message that brought this call is the asking worker's last act:
+    // one more turn of the event loop, and it is over there too.
+    setTimeout(function() {
+      if (ABORT || runtimeExited) return;
+      try {
+        _proc_exit(code);
+      } catch (e) {
+        handleException(e);  // the runtime's own way of ending: its exit status
+      }
+    }, 0);
   },
 
   // A new screen is ready: it goes onto the canvas now, not at the next

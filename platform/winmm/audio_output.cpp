@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "kernel32/process_end.h"
+
 namespace standin::winmm {
 namespace {
 
@@ -90,7 +92,11 @@ void AudioOutput::OpenLocked() {
     ++openings_;
     // Silence is counted from the opening: the sound it was opened for comes next.
     busyUntil_ = Clock::now();
-    std::thread([this] { CloseWhenSilent(); }).detach();
+    kernel::ThreadCreated();
+    std::thread([this] {
+      kernel::ThreadBegins();
+      CloseWhenSilent();
+    }).detach();
     return;
   }
   // Opened again: in the format the sounds were converted to (the backend
@@ -112,13 +118,15 @@ const SDL_AudioSpec& AudioOutput::Format() {
 void AudioOutput::CloseWhenSilent() {
   std::unique_lock<std::mutex> lock(deviceMutex_);
   for (;;) {
+    // The process's end ends this thread in its waits.
     if (!stream_) {
-      deviceChanged_.wait(lock);
+      kernel::WaitOrEnd(deviceChanged_, lock, [this] { return stream_ != nullptr; });
       continue;
     }
     auto closeAt = busyUntil_ + kSilenceBeforeClose;
     if (Clock::now() < closeAt) {
-      deviceChanged_.wait_until(lock, closeAt);
+      kernel::WaitUntilOrEnd(deviceChanged_, lock, closeAt,
+                             [this, was = busyUntil_] { return busyUntil_ != was || !stream_; });
       continue;
     }
     if (stream_->Busy()) {
@@ -196,11 +204,12 @@ void AudioOutput::WaitUntilPlayed(uint64_t ticket, uint32_t lengthMs, Clock::tim
     // A device may take its samples faster than it plays them (SDL's dummy
     // and disk drivers do, as may a backend's), so the length is also kept
     // on the clock.
-    if (changed_.wait_until(lock, soonest, replaced)) return;
+    // The process's end ends the calling thread in these waits.
+    if (kernel::WaitUntilOrEnd(changed_, lock, soonest, replaced)) return;
     // A stalled device is given up on after the margin.
     if (device)
-      changed_.wait_until(lock, soonest + kStallMargin,
-                          [&] { return replaced() || playedTicket_ >= ticket; });
+      kernel::WaitUntilOrEnd(changed_, lock, soonest + kStallMargin,
+                             [&] { return replaced() || playedTicket_ >= ticket; });
   }
   // Over: nothing of it plays on, on the clock or on a stalled device.
   std::lock_guard<std::mutex> opening(deviceMutex_);

@@ -97,6 +97,11 @@ async function endsWithZero(page, what) {
   check(end.message === 'The program ended, exit code 0.', 'the end screen says: ' + end.message);
   check(await page.isVisible('#start') && await page.textContent('#start') === 'Start again',
         'the end screen offers no "Start again"');
+  // Its threads ended themselves at the end: the browser ends an idle
+  // worker at once, one still in a wait seconds later.
+  const deadline = Date.now() + 1000;
+  while (page.workers().length > 0 && Date.now() < deadline) await page.waitForTimeout(10);
+  check(page.workers().length === 0, `${what}: ${page.workers().length} workers left 1 s after the end`);
   await page.waitForTimeout(200);  // an error thrown at the end is reported just after it
   check(page.uncaught.length === 0, `${what}: uncaught on the page: ${JSON.stringify(page.uncaught)}`);
 }

@@ -4,10 +4,12 @@
 // leaving full screen, and by reloading the page. After each, within a
 // second, the page must say the program ended with code 0 (a reload: the
 // page is back at its start screen); and no worker of the program may be
-// left running within WORKERS_GONE_MS: Chromium ends a worker that is still
-// running a task (each of the program's threads is one, until the end) only
-// 2 s after it was told to terminate, a plain worker in a loop or an
-// Atomics.wait alike.
+// left running within WORKERS_GONE_MS. Chromium ends a worker that is still
+// running a task (blocked in an Atomics.wait or in a loop) only 2 s after
+// it was told to terminate, an idle one at once: at the end the program's
+// threads end themselves, back to their workers' event loops, before the
+// runtime terminates the workers (and on a reload when the page is hidden).
+// The last worker was seen to go within 120 ms of the end in 200 runs.
 //
 // Usage: node stress.mjs SITE ARTIFACTS RUNS SEED [JOBS]; prints the counts
 // of each way and exits non-zero when any run failed. A run again:
@@ -20,7 +22,7 @@ const [site, artifacts, runsArg = '100', seedArg = '1', jobsArg = '4'] = process
 const runs = Number(runsArg), seed = Number(seedArg) >>> 0, jobs = Math.max(1, Number(jobsArg));
 const only = process.env.WEB_STRESS_ONLY ? Number(process.env.WEB_STRESS_ONLY) : null;
 const BOUND_MS = 1000;
-const WORKERS_GONE_MS = 3000;
+const WORKERS_GONE_MS = 1000;
 const SIZE = {width: 1024, height: 768};
 const WAYS = ['escape', 'close', 'leave_full_screen', 'reload'];
 // From the dialog's close: the pause before the flip is 1 s, the banner's
@@ -41,9 +43,19 @@ function plan() {
   return list;
 }
 
-// The program's workers: every dedicated worker of the page (its main
-// thread and its threads run in workers).
-const workers = (page) => page.workers().length;
+// The program's workers (its main thread and its threads run in workers):
+// the dedicated workers of the run's browser context, as the browser lists
+// them; page.workers() forgets those of a page that was reloaded while they
+// still run.
+let browserSession = null;
+async function workerCount(page) {
+  const session = await page.context().newCDPSession(page);
+  const {targetInfo} = await session.send('Target.getTargetInfo');
+  await session.detach();
+  const context = targetInfo.browserContextId;
+  return async () => (await browserSession.send('Target.getTargets')).targetInfos
+      .filter((t) => t.type === 'worker' && t.browserContextId === context).length;
+}
 
 async function waitFor(what, ms, test) {
   const deadline = Date.now() + ms;
@@ -66,7 +78,8 @@ async function oneRun(b, url, run) {
     await start(page);
     await page.waitForFunction(() => performance.getEntriesByName('quorbel-first-frame').length > 0,
                                null, {timeout: 30000});
-    check(workers(page) > 0, 'no worker runs the program');
+    const workers = await workerCount(page);
+    check(await workers() > 0, 'no worker runs the program');
     await page.waitForTimeout(200);  // the dialog painted
     await page.keyboard.press('Escape');  // the dialog: Cancel, the sequence goes on
     await page.waitForTimeout(run.delay);
@@ -90,10 +103,12 @@ async function oneRun(b, url, run) {
                                               message: document.getElementById('message').textContent}));
       check(end.state === 'ended' && end.code === '0', 'the page says: ' + JSON.stringify(end));
     }
-    const ended = Date.now() - asked;
-    await waitFor(`${workers(page)} workers still running ${WORKERS_GONE_MS} ms after the end`,
-                  WORKERS_GONE_MS, () => workers(page) === 0);
-    return {ok: true, ms: ended};
+    const endedAt = Date.now();
+    let left = 0;
+    const gone = await waitFor(`workers still running ${WORKERS_GONE_MS} ms after the end`, WORKERS_GONE_MS,
+                               async () => (left = await workers()) === 0)
+        .catch((e) => { throw new Error(`${left} ${e.message}`); });
+    return {ok: true, ms: endedAt - asked, goneMs: gone - endedAt};
   } catch (e) {
     return {ok: false, error: e.message, log};
   } finally {
@@ -102,6 +117,7 @@ async function oneRun(b, url, run) {
 }
 
 const b = await browser();
+browserSession = await b.newBrowserCDPSession();
 const server = await serve(site);
 fs.mkdirSync(artifacts, {recursive: true});
 const todo = plan().filter((r) => only === null || r.n === only);
@@ -112,7 +128,8 @@ async function worker() {
     const run = todo[next++];
     const result = await oneRun(b, server.url, run);
     results.push({...run, ...result});
-    const line = `web ${run.way}@${run.delay}: ${result.ok ? `passed (${result.ms} ms)` : 'FAILED: ' + result.error}`;
+    const line = `web ${run.way}@${run.delay}: ` +
+                 (result.ok ? `passed (${result.ms} ms, workers gone ${result.goneMs} ms later)` : 'FAILED: ' + result.error);
     fs.appendFileSync(path.join(artifacts, 'runs.log'), line + '\n' +
                       (result.ok ? '' : result.log.map((l) => '  ' + l).join('\n') + '\n'));
   }
@@ -127,11 +144,13 @@ for (const way of WAYS) {
   if (!mine.length) continue;
   const passed = mine.filter((r) => r.ok);
   const slowest = Math.max(0, ...passed.map((r) => r.ms));
+  const slowestGone = Math.max(0, ...passed.map((r) => r.goneMs));
   const what = {escape: 'Escape', close: 'the close box (Alt+F4)', leave_full_screen: 'leaving full screen',
                 reload: 'a reload'}[way];
   const how = way === 'reload' ? 'were back at the start screen' : 'ended with code 0';
   console.log(`web, ${what}: ${passed.length} of ${mine.length} runs ${how} within ${BOUND_MS} ms, ` +
-              `no worker left after ${WORKERS_GONE_MS} ms (slowest ${slowest} ms)`);
+              `no worker left after ${WORKERS_GONE_MS} ms (slowest ${slowest} ms, ` +
+              `the last worker gone ${slowestGone} ms after the end at the slowest)`);
   for (const r of mine.filter((r) => !r.ok)) console.log(`  FAILED: run ${r.n}, ${r.way}@${r.delay}: ${r.error}`);
   failed += mine.length - passed.length;
 }
