@@ -20,8 +20,8 @@ const site = path.resolve(siteArg);
 const E2E = path.join(root, 'tests/e2e');
 const SIZE = {width: 1024, height: 768};
 const TEXT = 'TYPIST@EXAMPLE.COM';  // the dialog's text, kept by Cancel
-// Chromium ends a worker still running a task 2 s after it is terminated.
-const WORKERS_GONE_MS = 3000;
+// The program's threads end themselves at the end: their workers go at once.
+const WORKERS_GONE_MS = 1000;
 let seed = Number(process.env.WEB_FAULTS_SEED || Date.now() % 100000) >>> 0 || 1;
 const random = (n) => {
   seed ^= seed << 13; seed >>>= 0;
