@@ -6,11 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel32/files.h"
 #include "kernel32/resources.h"
 #include "desktop/desktop.h"
 
 int main(int argc, char** argv) {
   standin::desktop::TakeMainThread();
+#ifdef __EMSCRIPTEN__
+  // The page's files, put in the working directory before the program
+  // started: reading them later never waits for the page's thread.
+  standin::KeepWorkingDirectoryInMemory();
+#endif
   char empty[] = "";
   char* commandLine = argc > 1 ? argv[1] : empty;
   int code = WinMain(standin::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);

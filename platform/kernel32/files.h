@@ -23,4 +23,12 @@ int OpenRegularFile(const std::string& path, long long* size = nullptr);
 // than `maxSize` (EFBIG).
 bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
                      unsigned long long maxSize = ~0ull);
+
+// The working directory's files, as they are now, kept in memory: until
+// ForgetFilesInMemory, ReadRegularFile reads a name without a folder from
+// these copies and never asks the file system (in the browser each file call
+// of a worker waits for the page's thread). For a folder that nothing but the
+// program changes, and only through fopen, which forgets them before writing.
+void KeepWorkingDirectoryInMemory();
+void ForgetFilesInMemory();
 }  // namespace standin
