@@ -263,9 +263,9 @@ int OpenRegularFile(const std::string& path, long long* size) {
 }
 
 bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
-                     unsigned long long maxSize) {
+                     unsigned long long maxSize, bool fromMemory) {
   ReadCall call{name, bytes, maxSize};
-  if (ReadKept(&call)) {
+  if (fromMemory && ReadKept(&call)) {
     if (!call.done) errno = call.error;
     return call.done;
   }
