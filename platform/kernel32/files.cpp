@@ -133,10 +133,16 @@ KeptFiles* ListWorkingDirectory() {
     entry.exists = Exists(entry.name);
     long long size = 0;
     const int fd = OpenRegularFile(entry.name, &size);
-    entry.regular = fd >= 0 || errno != ENOENT;  // unreadable, yet a file: asked for when read
+    // A file that cannot be opened now is not taken for missing: it is
+    // asked for when read.
+    entry.regular = fd >= 0 || errno != ENOENT;
     if (fd >= 0) {
-      if (size <= kKeepAtMost) {
-        entry.bytes.resize(static_cast<size_t>(size));
+      try {
+        if (size <= kKeepAtMost) entry.bytes.resize(static_cast<size_t>(size));
+      } catch (const std::bad_alloc&) {
+        size = -1;  // no room: read when asked
+      }
+      if (size >= 0 && size <= kKeepAtMost) {
         size_t done = 0;
         while (done < entry.bytes.size()) {
           const ssize_t n = ::read(fd, entry.bytes.data() + done, entry.bytes.size() - done);
