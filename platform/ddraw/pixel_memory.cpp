@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#if __has_include(<sys/mman.h>)
+#if __has_include(<sys/mman.h>) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #define STANDIN_HAS_MMAP 1
 #endif
@@ -11,8 +11,10 @@
 namespace standin::ddraw {
 namespace {
 
+#if defined(STANDIN_HAS_MMAP)
 // Below this, the allocator's own zeroed blocks do as well.
 constexpr size_t kMapFrom = size_t{256} << 10;
+#endif
 
 }  // namespace
 
@@ -34,7 +36,16 @@ PixelMemory PixelMemory::Zeroed(size_t bytes, bool drawnOnWhole) {
   }
 #endif
   (void)drawnOnWhole;
+#if defined(__EMSCRIPTEN__)
+  // In the browser every block is the module's fixed memory, whose pages the
+  // backend has had taken in ahead (web/heap_pages.h): cleared by the
+  // engine (memory.fill), not by the C library's loop that calloc and an
+  // anonymous mmap (a block of the heap too, there) use.
+  memory.data_ = static_cast<uint8_t*>(std::malloc(bytes));
+  if (memory.data_) __builtin_memset(memory.data_, 0, bytes);
+#else
   memory.data_ = static_cast<uint8_t*>(std::calloc(bytes, 1));
+#endif
   memory.size_ = memory.data_ ? bytes : 0;
   return memory;
 }

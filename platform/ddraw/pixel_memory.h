@@ -1,7 +1,8 @@
 // Zeroed memory for a surface's pixels. Large blocks are mapped straight
 // from the system, whose zero pages take no memory until they are drawn on:
 // after a flip the back buffer holds the black picture of a primary surface
-// that was never drawn on, and it stays so.
+// that was never drawn on, and it stays so. In the browser, where nothing is
+// mapped, they are blocks of the heap.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "desktop/desktop.h"
+#include "kernel32/files.h"
 #include "kernel32/process_end.h"
 #include "kernel32/resources.h"
 
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
   // The end of the page waits for this thread too.
   standin::kernel::ThreadCreated();
   standin::kernel::ThreadBegins();
+#ifdef __EMSCRIPTEN__
+  // The page's files, put in the working directory before the program
+  // started: reading them later never waits for the page's thread.
+  standin::KeepWorkingDirectoryInMemory();
+#endif
   char empty[] = "";
   char* commandLine = argc > 1 ? argv[1] : empty;
   int code = WinMain(standin::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string_view>
 
@@ -101,7 +102,129 @@ void Read(ReadCall* call) {
 void ReadThere(void* call) { Read(static_cast<ReadCall*>(call)); }
 #endif
 
+// The working directory's entries kept in memory (KeepWorkingDirectoryInMemory),
+// in the order the directory lists them, which is the order a look-up that
+// ignores letter case takes them in.
+struct KeptEntry {
+  std::string name;
+  bool exists = false;  // stat finds it (a link to nothing does not)
+  bool regular = false;
+  bool kept = false;  // false: too large to keep, or unreadable then: read when asked
+  std::vector<unsigned char> bytes;
+};
+struct KeptFiles {
+  std::vector<KeptEntry> entries;
+};
+
+// Files above this are read when asked, as before.
+constexpr long long kKeepAtMost = 16ll << 20;
+
+std::mutex g_keptMutex;
+KeptFiles* g_kept = nullptr;  // none kept: every read asks the file system
+
+KeptFiles* ListWorkingDirectory() {
+  DIR* d = ::opendir(".");
+  if (!d) return nullptr;
+  auto* kept = new KeptFiles;
+  while (dirent* e = ::readdir(d)) {
+    KeptEntry entry;
+    entry.name = e->d_name;
+    if (entry.name == "." || entry.name == "..") continue;
+    entry.exists = Exists(entry.name);
+    long long size = 0;
+    const int fd = OpenRegularFile(entry.name, &size);
+    // A file that cannot be opened now is not taken for missing: it is
+    // asked for when read.
+    entry.regular = fd >= 0 || errno != ENOENT;
+    if (fd >= 0) {
+      try {
+        if (size <= kKeepAtMost) entry.bytes.resize(static_cast<size_t>(size));
+      } catch (const std::bad_alloc&) {
+        size = -1;  // no room: read when asked
+      }
+      if (size >= 0 && size <= kKeepAtMost) {
+        size_t done = 0;
+        while (done < entry.bytes.size()) {
+          const ssize_t n = ::read(fd, entry.bytes.data() + done, entry.bytes.size() - done);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          done += static_cast<size_t>(n);
+        }
+        entry.kept = done == entry.bytes.size();
+        if (!entry.kept) entry.bytes.clear();
+      }
+      ::close(fd);
+    }
+    kept->entries.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return kept;
+}
+
+#ifdef __EMSCRIPTEN__
+void ListThere(void* out) { *static_cast<KeptFiles**>(out) = ListWorkingDirectory(); }
+#endif
+
+// A name the kept entries answer for: one component, in the working directory.
+bool PlainName(const char* name) {
+  if (!name || !*name || std::strchr(name, '/') || std::strchr(name, '\\')) return false;
+  return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
+// Carries the read out from the kept files when they answer for `name`
+// (found as ResolveFileName finds it, refused as OpenRegularFile refuses
+// it); false when the file system must be asked.
+bool ReadKept(ReadCall* call) {
+  if (!PlainName(call->name)) return false;
+  std::lock_guard<std::mutex> lock(g_keptMutex);
+  if (!g_kept) return false;
+  const KeptEntry* found = nullptr;
+  for (const KeptEntry& e : g_kept->entries)
+    if (e.exists && e.name == call->name) found = &e;
+  const size_t length = std::strlen(call->name);
+  for (size_t i = 0; !found && i < g_kept->entries.size(); ++i) {
+    const KeptEntry& e = g_kept->entries[i];
+    if (e.name.size() == length && ::strncasecmp(e.name.data(), call->name, length) == 0)
+      found = &e;
+  }
+  if (!found || !found->regular) {
+    call->error = ENOENT;
+    return true;
+  }
+  if (!found->kept) return false;
+  if (found->bytes.size() > call->maxSize) {
+    call->error = EFBIG;
+    return true;
+  }
+  try {
+    call->bytes->assign(found->bytes.begin(), found->bytes.end());
+  } catch (const std::bad_alloc&) {
+    call->error = ENOMEM;
+    return true;
+  }
+  call->done = true;
+  return true;
+}
+
 }  // namespace
+
+void KeepWorkingDirectoryInMemory() {
+  KeptFiles* kept = nullptr;
+#ifdef __EMSCRIPTEN__
+  emscripten_sync_run_in_main_runtime_thread(EM_FUNC_SIG_VI, ListThere, &kept);
+#else
+  kept = ListWorkingDirectory();
+#endif
+  std::lock_guard<std::mutex> lock(g_keptMutex);
+  delete g_kept;
+  g_kept = kept;
+}
+
+void ForgetFilesInMemory() {
+  std::lock_guard<std::mutex> lock(g_keptMutex);
+  delete g_kept;
+  g_kept = nullptr;
+}
 
 std::string ResolveFileName(const char* name) {
   if (!name || !*name) return {};
@@ -146,8 +269,12 @@ int OpenRegularFile(const std::string& path, long long* size) {
 }
 
 bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
-                     unsigned long long maxSize) {
+                     unsigned long long maxSize, bool fromMemory) {
   ReadCall call{name, bytes, maxSize};
+  if (fromMemory && ReadKept(&call)) {
+    if (!call.done) errno = call.error;
+    return call.done;
+  }
 #ifdef __EMSCRIPTEN__
   // The files are the browser's main thread's: each file call of another
   // thread waits for that thread to carry it out. The whole read is one wait.

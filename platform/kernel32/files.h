@@ -20,7 +20,16 @@ int OpenRegularFile(const std::string& path, long long* size = nullptr);
 // The whole of the regular file `name` refers to (found as ResolveFileName
 // finds it, opened as OpenRegularFile opens it), read at once. False, with
 // errno set, when there is no such file, it cannot be read, or it is larger
-// than `maxSize` (EFBIG).
+// than `maxSize` (EFBIG). `fromMemory`: the copies KeepWorkingDirectoryInMemory
+// keeps may answer.
 bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
-                     unsigned long long maxSize = ~0ull);
+                     unsigned long long maxSize = ~0ull, bool fromMemory = true);
+
+// The working directory's files, as they are now, kept in memory: until
+// ForgetFilesInMemory, ReadRegularFile reads a name without a folder from
+// these copies and never asks the file system (in the browser each file call
+// of a worker waits for the page's thread). For a folder that nothing but the
+// program changes, and only through fopen, which forgets them before writing.
+void KeepWorkingDirectoryInMemory();
+void ForgetFilesInMemory();
 }  // namespace standin

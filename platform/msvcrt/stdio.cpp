@@ -110,6 +110,7 @@ extern "C" FILE* __wrap_fopen(const char* name, const char* mode) {
   }
   const bool readOnly = mode[0] == 'r' && !std::strchr(mode, '+');
   if (!readOnly) {
+    standin::ForgetFilesInMemory();  // what is read from now on may be what is written
     // Writing: an existing file of another letter case is the one written.
     std::string existing = mode[0] == 'w' ? std::string() : standin::ResolveFileName(name);
     return __real_fopen(existing.empty() ? name : existing.c_str(), mode);

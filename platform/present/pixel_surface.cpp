@@ -25,19 +25,20 @@ SurfacePtr SurfaceOverXrgb(uint32_t* pixels, int width, int height) {
                                                        SDL_PIXELFORMAT_RGB888));
 }
 
-void PutPixels(const backend::PixelView& pixels, SDL_Surface* frame) {
-  if (!frame || !pixels.pixels) return;
+bool PutPixels(const backend::PixelView& pixels, SDL_Surface* frame) {
+  if (!frame || !pixels.pixels) return false;
   SurfacePtr source = SurfaceOver(pixels);
-  if (!source) return;
-  if (source->w == frame->w && source->h == frame->h) {
-    SDL_BlitSurface(source.get(), nullptr, frame, nullptr);
-  } else if (pixels.bitsPerPixel != 8 || source->format->format == frame->format->format) {
-    SDL_BlitScaled(source.get(), nullptr, frame, nullptr);
-  } else if (SurfacePtr converted{SDL_ConvertSurface(source.get(), frame->format, 0)}) {
+  if (!source) return false;
+  if (source->w == frame->w && source->h == frame->h)
+    return SDL_BlitSurface(source.get(), nullptr, frame, nullptr) == 0;
+  if (pixels.bitsPerPixel != 8 || source->format->format == frame->format->format)
+    return SDL_BlitScaled(source.get(), nullptr, frame, nullptr) == 0;
+  if (SurfacePtr converted{SDL_ConvertSurface(source.get(), frame->format, 0)}) {
     // SDL's scaled blit from a palette into another format leaves the
     // picture black: the colours first, then the scaling.
-    SDL_BlitScaled(converted.get(), nullptr, frame, nullptr);
+    return SDL_BlitScaled(converted.get(), nullptr, frame, nullptr) == 0;
   }
+  return false;
 }
 
 bool ReadXrgb(SDL_Surface* surface, int* width, int* height, std::vector<uint32_t>* pixels) {

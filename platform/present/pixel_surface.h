@@ -24,8 +24,9 @@ SurfacePtr SurfaceOver(const backend::PixelView& pixels);
 // A surface over `width` x `height` pixels 0x00RRGGBB, rows without gaps.
 SurfacePtr SurfaceOverXrgb(uint32_t* pixels, int width, int height);
 
-// Copies `pixels` into `frame`, scaled to the frame's size when they differ.
-void PutPixels(const backend::PixelView& pixels, SDL_Surface* frame);
+// Copies `pixels` into `frame`, scaled to the frame's size when they differ:
+// the whole frame is written. False when nothing could be.
+bool PutPixels(const backend::PixelView& pixels, SDL_Surface* frame);
 
 // The surface's pixels as 0x00RRGGBB, rows without gaps; false (and nothing
 // written) when it cannot be converted.

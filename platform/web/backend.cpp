@@ -2,6 +2,8 @@
 // the desktop's mode.
 #include "web/web_backend.h"
 
+#include "web/heap_pages.h"
+
 extern "C" {
 // library_web.js, carried out on the browser's main thread.
 int standin_web_start(int* sizeAndLock);
@@ -24,6 +26,9 @@ bool WebBackend::Start() {
     ListenForInput();
     startResult_ = true;
     started_ = true;
+    // What a program takes until its first full-screen picture: its windows'
+    // frames, the screen's compositions, a flip chain and a backdrop.
+    MapInHeapAhead(size_t(mode_.width) * mode_.height * 4 * 8);
   });
   return startResult_;
 }

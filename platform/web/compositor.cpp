@@ -32,6 +32,7 @@ bool WebBackend::PrepareFrame(backend::NativeWindow window) {
   if (!w) return false;
   if (w->frameWidth != w->width || w->frameHeight != w->height) {
     w->frame.assign(size_t(w->width) * w->height, 0);
+    w->frameWritten = false;
     w->frameWidth = w->width;
     w->frameHeight = w->height;
   }
@@ -42,20 +43,28 @@ void WebBackend::PutPixels(backend::NativeWindow window, const backend::PixelVie
   Window* w = Find(window);
   if (!w || w->frame.empty()) return;
   SurfacePtr frame = SurfaceOverXrgb(w->frame.data(), w->frameWidth, w->frameHeight);
-  present::PutPixels(pixels, frame.get());
+  w->frameWritten = present::PutPixels(pixels, frame.get());
 }
 
 void WebBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
   Window* w = Find(window);
   if (!w) return;
   std::fill(w->frame.begin(), w->frame.end(), rgb & 0xFFFFFF);
+  w->frameWritten = true;
 }
 
 void WebBackend::Present(backend::NativeWindow window) {
   presentAsked_ = emscripten_get_now();
   Window* w = Find(window);
   if (!w) return;
-  w->shownFrame = w->frame;
+  // The frame, not a copy of it (8 MB at 1920 x 1080), when it was written
+  // whole; unwritten, it is what was shown last, unless it was made anew.
+  if (w->frameWritten && w->shownFrame.size() == w->frame.size()) {
+    std::swap(w->frame, w->shownFrame);
+  } else if (w->frameWritten || w->shownFrame.size() != w->frame.size()) {
+    w->shownFrame = w->frame;
+  }
+  w->frameWritten = false;
   if (w->shown) Compose();
 }
 

@@ -100,6 +100,9 @@ class WebBackend final : public backend::Backend {
     std::vector<uint32_t> frame;  // XRGB, width x height
     int frameWidth = 0, frameHeight = 0;
     std::vector<uint32_t> shownFrame;  // what was last presented
+    // The whole frame written since the last present: it may then become
+    // the shown one without a copy, and the shown one the next to write.
+    bool frameWritten = false;
   };
 
   WebBackend() = default;

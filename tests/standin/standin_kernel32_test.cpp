@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +72,100 @@ TEST_F(ResolveFileNameTest, NoMatchGivesAnEmptyName) {
     EXPECT_EQ(standin::ResolveFileName(asked.c_str()), "") << asked;
   }
   EXPECT_EQ(standin::ResolveFileName(nullptr), "");
+}
+
+// The working directory's files kept in memory (as the browser build keeps
+// the page's): read as the file system would give them, and forgotten once
+// the program writes a file.
+class KeptFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::absolute(winmm_test::TestFileName("kept")).string();
+    fs::remove_all(root_);
+    fs::create_directories(root_ + "/Folder");
+    WriteFiles();
+    previous_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    standin::ForgetFilesInMemory();
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+  void WriteFiles() {
+    for (const auto& [name, bytes] : kFiles)
+      std::ofstream(root_ + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // What reading `name` gives: the bytes, or "error N".
+  static std::string Read(const char* name, unsigned long long maxSize = ~0ull) {
+    std::vector<unsigned char> bytes;
+    errno = 0;
+    if (!standin::ReadRegularFile(name, &bytes, maxSize)) return "error " + std::to_string(errno);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  static constexpr std::pair<const char*, const char*> kFiles[] = {
+      {"Sheet.bmp", "sheet"}, {"twin.txt", "lower"}, {"TWIN.txt", "upper"}, {"Empty", ""}};
+  std::string root_;
+  fs::path previous_;
+};
+
+struct KeptCase {
+  const char* name;
+  unsigned long long maxSize;
+};
+constexpr KeptCase kKeptCases[] = {{"Sheet.bmp", ~0ull}, {"SHEET.BMP", ~0ull}, {"sheet.bmp", 5},
+                                   {"sheet.bmp", 4},     {"twin.txt", ~0ull},  {"TWIN.txt", ~0ull},
+                                   {"Twin.Txt", ~0ull},  {"empty", 0},         {"Missing", ~0ull},
+                                   {"Folder", ~0ull},    {"folder", ~0ull},    {".", ~0ull},
+                                   {"", ~0ull},          {"Sheet.bmp.", ~0ull}};
+
+TEST_F(KeptFilesTest, GiveWhatTheFileSystemGives) {
+  std::vector<std::string> fromDisk;
+  for (const KeptCase& c : kKeptCases) fromDisk.push_back(Read(c.name, c.maxSize));
+  EXPECT_EQ(fromDisk[0], "sheet");
+  EXPECT_EQ(fromDisk[3], "error " + std::to_string(EFBIG));
+  EXPECT_EQ(fromDisk[8], "error " + std::to_string(ENOENT));
+  EXPECT_EQ(fromDisk[9], "error " + std::to_string(ENOENT));
+  standin::KeepWorkingDirectoryInMemory();
+  for (size_t i = 0; i < std::size(kKeptCases); ++i)
+    EXPECT_EQ(Read(kKeptCases[i].name, kKeptCases[i].maxSize), fromDisk[i]) << kKeptCases[i].name;
+  // Kept: gone from the folder, still read; a file added is not seen.
+  for (const auto& [name, bytes] : kFiles) fs::remove(root_ + "/" + name);
+  std::ofstream(root_ + "/Added.txt") << "added";
+  for (size_t i = 0; i < std::size(kKeptCases); ++i)
+    EXPECT_EQ(Read(kKeptCases[i].name, kKeptCases[i].maxSize), fromDisk[i]) << kKeptCases[i].name;
+  EXPECT_EQ(Read("Added.txt"), "error " + std::to_string(ENOENT));
+  // A name with a folder is the file system's.
+  EXPECT_EQ(Read("./Added.txt"), "added");
+  standin::ForgetFilesInMemory();
+  EXPECT_EQ(Read("Sheet.bmp"), "error " + std::to_string(ENOENT));
+  EXPECT_EQ(Read("added.txt"), "added");
+}
+
+TEST_F(KeptFilesTest, ForgottenWhenAFileIsOpenedForWriting) {
+  struct Case {
+    const char* written;
+    const char* mode;
+    const char* read;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Sheet.bmp", "wb", "sheet.bmp", "new"},
+      {"sheet.BMP", "ab", "Sheet.bmp", "sheetnew"},  // the existing file, by its own case
+      {"Fresh.txt", "w", "fresh.txt", "new"},
+      {"twin.txt", "r+", "twin.txt", "newer"},
+  };
+  for (const Case& c : cases) {
+    WriteFiles();  // the files as they were, kept anew
+    fs::remove(root_ + "/Fresh.txt");
+    standin::KeepWorkingDirectoryInMemory();
+    EXPECT_EQ(Read("Sheet.bmp"), "sheet");
+    FILE* f = std::fopen(c.written, c.mode);
+    ASSERT_NE(f, nullptr) << c.written << " " << c.mode;
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_EQ(Read(c.read), c.after) << c.written << " " << c.mode;
+  }
 }
 
 // A compiled resource file (.res) of the entries given.
