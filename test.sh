@@ -66,8 +66,14 @@ suite "windows build" build windows
 # lowest priority meanwhile: the suites before them mostly wait for the
 # program, and the cores would otherwise stay idle. Their suite finds them
 # built (a build that failed here is built again there, and reported).
-nice -n 19 bash scripts/reliability.sh --build >/dev/null 2>&1 &
+# They run in a session of their own: where the kernel schedules each
+# session as one group (autogroup), nice alone would leave them as large a
+# share of the cores as a browser's or a wineserver's session.
+setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 bash scripts/reliability.sh --build' \
+  >/dev/null 2>&1 &
 reliability_build=$!
+# A run that ends early ends them too (their session is their own).
+trap 'kill -- -"$reliability_build" 2>/dev/null' EXIT
 
 # ctest fails when it finds no tests: a test list that went missing is a
 # failure, not an empty success.
