@@ -73,7 +73,8 @@ setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 bash 
   >/dev/null 2>&1 &
 reliability_build=$!
 # A run that ends early ends them too (their session is their own).
-trap 'kill -- -"$reliability_build" 2>/dev/null' EXIT
+end_background() { kill -- -"$reliability_build" 2>/dev/null; }
+trap end_background EXIT
 
 # ctest fails when it finds no tests: a test list that went missing is a
 # failure, not an empty success.
@@ -82,6 +83,7 @@ suite "native tests" ctest --preset native -j"$jobs" --timeout 300 --no-tests=er
 source scripts/xvfb.sh
 source scripts/wine.sh
 start_xvfb 1024x768x24
+trap 'kill "$XVFB_PID" 2>/dev/null; end_background' EXIT
 wine_env
 windows_tests() {
   wine_prefix_ready && ctest --preset windows --timeout 900 --no-tests=error
