@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "present/pixel_surface.h"
 #include "web/decoration.h"
@@ -18,7 +19,6 @@ void standin_web_frame_ready();
 namespace standin::web {
 namespace {
 
-using present::SurfaceOverXrgb;
 using present::SurfacePtr;
 
 Uint32 Rgba(const SDL_Surface* s, uint32_t rgb) {
@@ -31,8 +31,9 @@ bool WebBackend::PrepareFrame(backend::NativeWindow window) {
   Window* w = Find(window);
   if (!w) return false;
   if (w->frameWidth != w->width || w->frameHeight != w->height) {
-    w->frame.assign(size_t(w->width) * w->height, 0);
+    w->frame.assign(size_t(w->width) * w->height, 0xFF000000u);
     w->frameWritten = false;
+    w->frameFill.reset();
     w->frameWidth = w->width;
     w->frameHeight = w->height;
   }
@@ -42,15 +43,34 @@ bool WebBackend::PrepareFrame(backend::NativeWindow window) {
 void WebBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
   Window* w = Find(window);
   if (!w || w->frame.empty()) return;
-  SurfacePtr frame = SurfaceOverXrgb(w->frame.data(), w->frameWidth, w->frameHeight);
+  w->frameFill.reset();
+  if (pixels.pixels && pixels.bitsPerPixel == 32 && pixels.width == w->frameWidth &&
+      pixels.height == w->frameHeight && pixels.redMask == 0xFF0000 && pixels.greenMask == 0xFF00 &&
+      pixels.blueMask == 0xFF && pixels.alphaMask == 0) {
+    // Windows' own order (a DirectDraw surface, a window's canvas): one
+    // SIMD pass into the canvas's order.
+    const auto* rows = static_cast<const uint8_t*>(pixels.pixels);
+    for (int y = 0; y < pixels.height; ++y) {
+      XrgbToRgba(reinterpret_cast<const uint32_t*>(rows + size_t(y) * pixels.pitch),
+                 reinterpret_cast<uint8_t*>(w->frame.data() + size_t(y) * w->frameWidth),
+                 size_t(pixels.width));
+    }
+    w->frameWritten = true;
+    return;
+  }
+  SurfacePtr frame(SDL_CreateRGBSurfaceWithFormatFrom(w->frame.data(), w->frameWidth,
+                                                      w->frameHeight, 32, w->frameWidth * 4,
+                                                      SDL_PIXELFORMAT_ABGR8888));
   w->frameWritten = present::PutPixels(pixels, frame.get());
+  if (w->frameWritten) MakeOpaque(w->frame.data(), w->frame.size());
 }
 
 void WebBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
   Window* w = Find(window);
   if (!w) return;
-  std::fill(w->frame.begin(), w->frame.end(), rgb & 0xFFFFFF);
+  FillRgba(reinterpret_cast<uint8_t*>(w->frame.data()), w->frame.size(), rgb & 0xFFFFFF);
   w->frameWritten = true;
+  w->frameFill = rgb & 0xFFFFFF;
 }
 
 void WebBackend::Present(backend::NativeWindow window) {
@@ -59,13 +79,21 @@ void WebBackend::Present(backend::NativeWindow window) {
   if (!w) return;
   // The frame, not a copy of it (8 MB at 1920 x 1080), when it was written
   // whole; unwritten, it is what was shown last, unless it was made anew.
-  if (w->frameWritten && w->shownFrame.size() == w->frame.size()) {
+  // Filled again with the colour it shows, the screen stays as it is.
+  const bool same = w->frameWritten && w->frameFill && w->frameFill == w->shownFill &&
+                    w->shownFrame.size() == w->frame.size();
+  if (same) {
+    // The shown frame already holds that colour.
+  } else if (w->frameWritten && w->shownFrame.size() == w->frame.size()) {
     std::swap(w->frame, w->shownFrame);
+    w->shownFill = w->frameFill;
   } else if (w->frameWritten || w->shownFrame.size() != w->frame.size()) {
     w->shownFrame = w->frame;
+    w->shownFill = w->frameWritten ? w->frameFill : std::nullopt;
   }
   w->frameWritten = false;
-  if (w->shown) Compose();
+  w->frameFill.reset();
+  if (w->shown && !(same && composed_ && !dirty_)) Compose();
 }
 
 void WebBackend::DrawDecoration(SDL_Surface* screen, const Window& w) {
@@ -126,7 +154,7 @@ void WebBackend::Compose() {
     if (i == first && w.x == 0 && w.y == 0 && w.frameWidth == width && w.frameHeight == height &&
         !w.decorated && !w.shownFrame.empty()) {
       // A window that is the whole screen (full screen): its pixels as they are.
-      XrgbToRgba(w.shownFrame.data(), back_.data(), w.shownFrame.size());
+      std::memcpy(back_.data(), w.shownFrame.data(), w.shownFrame.size() * 4);
       continue;
     }
     if (w.decorated) DrawDecoration(screen.get(), w);
@@ -135,13 +163,13 @@ void WebBackend::Compose() {
       SDL_FillRect(screen.get(), &inside, Rgba(screen.get(), 0));
       continue;
     }
-    // The window's pixels, row by row with SIMD (SDL's blitter converts
-    // between these two formats a pixel at a time).
+    // The window's pixels, row by row.
     const int left = std::max(0, inside.x), right = std::min(width, inside.x + w.frameWidth);
     const int top = std::max(0, inside.y), bottom = std::min(height, inside.y + w.frameHeight);
     for (int y = top; y < bottom && left < right; ++y) {
-      XrgbToRgba(w.shownFrame.data() + size_t(y - inside.y) * w.frameWidth + (left - inside.x),
-                 back_.data() + (size_t(y) * width + left) * 4, size_t(right - left));
+      std::memcpy(back_.data() + (size_t(y) * width + left) * 4,
+                  w.shownFrame.data() + size_t(y - inside.y) * w.frameWidth + (left - inside.x),
+                  size_t(right - left) * 4);
     }
   }
   {
@@ -152,6 +180,7 @@ void WebBackend::Compose() {
     readyHeight_ = height;
     fresh_ = true;
   }
+  composed_ = true;
   standin_web_frame_ready();
 }
 

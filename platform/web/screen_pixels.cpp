@@ -21,6 +21,14 @@ void XrgbToRgba(const uint32_t* source, uint8_t* target, size_t count) {
   }
 }
 
+void MakeOpaque(uint32_t* pixels, size_t count) {
+  const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    wasm_v128_store(pixels + i, wasm_v128_or(wasm_v128_load(pixels + i), opaque));
+  for (; i < count; ++i) pixels[i] |= 0xFF000000u;
+}
+
 void FillRgba(uint8_t* target, size_t count, uint32_t rgb) {
   const uint32_t rgba = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
   const v128_t v = wasm_i32x4_splat(static_cast<int32_t>(rgba));

@@ -12,6 +12,9 @@ namespace standin::web {
 // glyph (bench/web.mjs, "Present to canvas", measures it).
 void XrgbToRgba(const uint32_t* source, uint8_t* target, size_t count);
 
+// `count` pixels made opaque: the fourth byte of each 255.
+void MakeOpaque(uint32_t* pixels, size_t count);
+
 // `count` pixels of the colour 0x00RRGGBB, as bytes R, G, B, 255.
 void FillRgba(uint8_t* target, size_t count, uint32_t rgb);
 

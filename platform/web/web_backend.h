@@ -97,12 +97,17 @@ class WebBackend final : public backend::Backend {
     bool shown = false;
     bool topmost = false;
     bool fullScreen = false;
-    std::vector<uint32_t> frame;  // XRGB, width x height
+    // Bytes R, G, B, 255 (the canvas's order), width x height: a window
+    // that is the whole screen is then composed by a plain copy.
+    std::vector<uint32_t> frame;
     int frameWidth = 0, frameHeight = 0;
     std::vector<uint32_t> shownFrame;  // what was last presented
     // The whole frame written since the last present: it may then become
     // the shown one without a copy, and the shown one the next to write.
     bool frameWritten = false;
+    // The colour the whole frame, and the shown one, was last filled with
+    // (0x00RRGGBB): filled again alike, nothing changed.
+    std::optional<uint32_t> frameFill, shownFill;
   };
 
   WebBackend() = default;
@@ -147,7 +152,8 @@ class WebBackend final : public backend::Backend {
   // pixels: x, y, width, height, focused).
   std::map<backend::NativeWindow, std::vector<backend::TextArea>> textAreas_;
   std::vector<int> sentTextAreas_;
-  bool dirty_ = false;  // windows changed since the last composition
+  bool dirty_ = false;     // windows changed since the last composition
+  bool composed_ = false;  // a screen was composed since the start
 
   // Input from the browser's main thread.
   std::mutex inputMutex_;

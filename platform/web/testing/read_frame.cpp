@@ -16,7 +16,9 @@ struct FrameReader {
     image.height = w->frameHeight;
     image.argb.resize(w->shownFrame.size());
     std::transform(w->shownFrame.begin(), w->shownFrame.end(), image.argb.begin(),
-                   [](uint32_t p) { return p | 0xFF000000u; });
+                   [](uint32_t p) {  // bytes R, G, B, 255 to 0xAARRGGBB
+                     return 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+                   });
     return image;
   }
 };
