@@ -138,8 +138,11 @@ if cmake --preset native -DQUORBEL_TESTS=ON >"$logs/native-configure.log" 2>&1 &
   cmake --build --preset native --target unit_tests platform_tests standin_tests standin_blit_check -j"$jobs" \
     >"$logs/native-build.log" 2>&1; then
   # The allocation-counting unit test replaces operator new: valgrind leaves
-  # the program's own allocation functions alone.
-  memcheck=(timeout 900 valgrind -q --error-exitcode=99 --leak-check=full
+  # the program's own allocation functions alone. Valgrind runs one thread at
+  # a time; unless it hands the turn round fairly, a thread that takes and
+  # gives back a lock in a loop (the release waiting for the display thread)
+  # can keep the thread it waits for from running for a minute or more.
+  memcheck=(timeout 900 valgrind -q --fair-sched=yes --error-exitcode=99 --leak-check=full
     --errors-for-leak-kinds=definite --show-leak-kinds=definite --num-callers=30
     --soname-synonyms=somalloc=nouserintercepts "--suppressions=$root/scripts/valgrind.supp")
   # Each test program as one process, as a user's process runs.
@@ -156,7 +159,7 @@ if cmake --preset native -DQUORBEL_TESTS=ON >"$logs/native-configure.log" 2>&1 &
   for tag in "${tags[@]}"; do
     if [ "$(status_of "$tag")" -ne 0 ]; then
       echo "memcheck: $tag FAILED (exit $(status_of "$tag"); 99: memory errors):"
-      grep -aE "^==[0-9]+== [A-Z]|^\[  FAILED" "$logs/$tag.log" | head -n 10
+      grep -aE "^==[0-9]+== [A-Z]|^\[  FAILED|did not end within its deadline" "$logs/$tag.log" | head -n 10
       status=1
     fi
   done
