@@ -15,7 +15,12 @@ Subcommands (each prints what it measured and exits 1 when the check fails):
   watch      looks at the X screen itself again and again until N glyphs of the
              banner are there (one process, so that each look is quick on a
              loaded machine too)
+  poll       looks at the X screen again and again until another check passes
+             on it (poll SECONDS WHAT.png CHECK CHECK-ARGS...), then keeps that
+             look as WHAT.png
 """
+import contextlib
+import io
 
 import argparse
 import json
@@ -37,12 +42,33 @@ NEIGHBOUR_TOLERANCE = 8
 INK_DIFFERENCE = 48
 
 
+# What a check builds from the assets, kept while one process looks again
+# and again (poll).
+_made = {}
+
+
+def made(key, make):
+    if key not in _made:
+        _made[key] = make()
+    return _made[key]
+
+
 def assets_of(args):
-    return picture.Assets(args.assets, lenient_metrics=getattr(args, "lenient_metrics", False))
+    lenient = getattr(args, "lenient_metrics", False)
+    return made(("assets", args.assets, lenient),
+                lambda: picture.Assets(args.assets, lenient_metrics=lenient))
 
 
-def load(path):
-    return np.asarray(Image.open(path).convert("RGB"))
+def final_picture(assets, w, h, bits, text):
+    return made(("final", id(assets), w, h, bits, text),
+                lambda: picture.final_picture(assets, w, h, bits, text))
+
+
+def load(shot):
+    """A screenshot's pixels (RGB): from a file, or a look poll has taken."""
+    if isinstance(shot, np.ndarray):
+        return shot
+    return np.asarray(Image.open(shot).convert("RGB"))
 
 
 def read_text(path):
@@ -102,7 +128,7 @@ def cmd_final(args):
     assets = assets_of(args)
     shot = load(args.shot)
     h, w = shot.shape[:2]
-    pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
+    pic = final_picture(assets, w, h, args.bits, read_text(args.text))
     Image.fromarray(pic.pixels).save(os.path.join(args.out, "expected.png"))
     result, glyph_bad, unexplained = compare(shot, pic, assets, valid_mask(shot.shape, args.ignore_top))
     result["ignored_top_rows"] = args.ignore_top
@@ -133,7 +159,7 @@ def cmd_text(args):
     shot = load(args.shot)
     h, w = shot.shape[:2]
     text = read_text(args.text)
-    pic = picture.final_picture(assets, w, h, args.bits, text)
+    pic = final_picture(assets, w, h, args.bits, text)
     valid = valid_mask(shot.shape, args.ignore_top)
     # Above the banner and left of the sheet's specimen card in the backdrop.
     area = np.zeros((h, w), dtype=bool)
@@ -159,7 +185,8 @@ def cmd_text(args):
 
 def backdrop_share(shot, assets):
     h, w = shot.shape[:2]
-    backdrop = picture.stretch_nearest(assets.sheet, w, h, centred=True)
+    backdrop = made(("backdrop", id(assets), w, h),
+                    lambda: picture.stretch_nearest(assets.sheet, w, h, centred=True))
     return float(np.all(shot == backdrop, axis=2).mean())
 
 
@@ -170,11 +197,16 @@ def cmd_flipped(args):
     return 0 if share > 0.5 else 1
 
 
+def banner_picture(assets, shape):
+    pic = picture.Picture(np.zeros(shape, dtype=np.uint8))
+    pic.blit_text(assets, picture.BANNER, *picture.BANNER_ORIGIN, tag="banner")
+    return pic
+
+
 def banner_progress(shot, assets):
     """Per glyph of the banner, in typing order: is it on the screen?"""
     h, w = shot.shape[:2]
-    pic = picture.Picture(np.zeros_like(shot))
-    pic.blit_text(assets, picture.BANNER, *picture.BANNER_ORIGIN, tag="banner")
+    pic = made(("banner", id(assets), shot.shape), lambda: banner_picture(assets, shot.shape))
     present = []
     for g in pic.glyphs:
         x, y, gw, gh = g["x"], g["y"], g["w"], g["h"]
@@ -257,7 +289,7 @@ def cmd_intact(args):
     shot = load(args.shot)
     h, w = shot.shape[:2]
     text = read_text(args.text)
-    pic = picture.final_picture(assets, w, h, args.bits, text)
+    pic = final_picture(assets, w, h, args.bits, text)
     bare = pic.bare
     valid = valid_mask(shot.shape, args.ignore_top)
     explained = Explained(shot, assets.sheet)
@@ -317,7 +349,7 @@ def cmd_cross(args):
     assets = assets_of(args)
     a, b = load(args.native), load(args.windows)
     h, w = a.shape[:2]
-    pic = picture.final_picture(assets, w, h, args.bits, read_text(args.text))
+    pic = final_picture(assets, w, h, args.bits, read_text(args.text))
     valid = valid_mask(a.shape, args.ignore_top)
     glyph = pic.glyph
     if args.only:
@@ -355,6 +387,9 @@ def read_xwd(data):
     size = bits_per_pixel // 8
     rows = np.frombuffer(data[start:start + height * bytes_per_line], dtype=np.uint8)
     cells = rows.reshape(height, bytes_per_line)[:, :width * size].reshape(height, width, size)
+    if size == 4 and byte_order == 0 and masks == [0xFF0000, 0xFF00, 0xFF]:
+        # An X server's usual 24-bit TrueColor: bytes B, G, R and one unused.
+        return np.ascontiguousarray(cells[..., 2::-1])
     order = range(size) if byte_order == 0 else range(size - 1, -1, -1)
     pixels = np.zeros((height, width), dtype=np.uint32)
     for shift, byte in enumerate(order):
@@ -366,16 +401,52 @@ def read_xwd(data):
     return out
 
 
+def look():
+    """The X screen now (RGB), and the dump as xwd made it."""
+    dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
+    return (read_xwd(dump) if dump else None), dump
+
+
+def cmd_poll(args, parser):
+    """Another check again and again on the X screen, until it passes."""
+    looking = ("final", "text", "flipped", "progress", "corners", "intact", "blank")
+    if not args.check or args.check[0] not in looking:
+        raise SystemExit("poll: the check is one of " + ", ".join(looking))
+    check = parser.parse_args(args.check + ["--shot", "-"])
+    deadline = time.monotonic() + args.seconds
+    shot, said, status = None, "", 1
+    while True:
+        now, _ = look()
+        if now is not None:
+            shot = now
+            check.shot = shot
+            out = io.StringIO()
+            with contextlib.redirect_stdout(out):
+                status = globals()["cmd_" + check.cmd](check)
+            said = out.getvalue()
+            if status == 0:
+                break
+        if time.monotonic() > deadline or (args.pid and not os.path.exists("/proc/%d" % args.pid)):
+            break
+        time.sleep(args.pause)
+    if shot is not None:
+        kept = args.keep if status == 0 else args.keep_missed
+        if kept:
+            Image.fromarray(shot).save(kept)
+    sys.stdout.write(said or json.dumps({"looks": "the screen could not be read"}) + "\n")
+    return status
+
+
 def cmd_watch(args):
     assets = assets_of(args)
     deadline = time.monotonic() + args.seconds
     glyphs = None
     typed, shot, present, kept = 0, None, [], b""
     while True:
-        dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
-        if dump:
+        now, dump = look()
+        if now is not None:
             kept = dump
-            shot = read_xwd(dump)
+            shot = now
             if glyphs is None:
                 pic = picture.Picture(np.zeros_like(shot))
                 pic.blit_text(assets, picture.BANNER, *picture.BANNER_ORIGIN, tag="banner")
@@ -458,7 +529,16 @@ def main():
     s.add_argument("--pause", type=float, default=0.02, help="seconds between two looks")
     s.add_argument("--pid", type=int, help="stop looking when this process has ended")
     s.add_argument("--save-xwd", help="the last look, as xwd made it (quick to write)")
+    s = sub.add_parser("poll")
+    s.add_argument("--seconds", type=float, required=True)
+    s.add_argument("--pause", type=float, default=0.2, help="seconds between two looks")
+    s.add_argument("--pid", type=int, help="stop looking when this process has ended")
+    s.add_argument("--keep", help="where the look the check passed on goes (PNG)")
+    s.add_argument("--keep-missed", help="where the last look goes when it never passed")
+    s.add_argument("check", nargs=argparse.REMAINDER, help="the check and its arguments")
     args = p.parse_args()
+    if args.cmd == "poll":
+        return cmd_poll(args, p)
     return globals()["cmd_" + args.cmd](args)
 
 

@@ -99,24 +99,20 @@ main_window() {
   activate "$MAIN"
 }
 
-# wait_screen WHAT SECONDS CHECK-ARGS...: takes screenshots (poll.png) until
-# check.py CHECK-ARGS passes on one; that one is kept as WHAT.png.
+# wait_screen WHAT SECONDS CHECK-ARGS...: looks at the screen until check.py
+# CHECK-ARGS passes on it; that look is kept as WHAT.png. One process looks
+# (check.py poll): a screenshot file and a start of Python for each look cost
+# a core for a moment, and many scenarios look at once.
 wait_screen() {
-  local what=$1 seconds=$2 deadline
+  local what=$1 seconds=$2
   shift 2
-  deadline=$(($(now_ms) + seconds * 1000))
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    shot poll
-    if check_py "$@" --assets "$APP_ASSETS" --shot "$ART/poll.png" >"$ART/poll.json" 2>&1; then
-      mv "$ART/poll.png" "$ART/$what.png"
-      log "screen: $what ($(cat "$ART/poll.json"))"
-      return 0
-    fi
-    kill -0 "$APP_PID" 2>/dev/null || break
-    # Each look costs a core for a moment: many scenarios look at once.
-    sleep "$POLL_PAUSE"
-  done
-  mv "$ART/poll.png" "$ART/$what-not-seen.png" 2>/dev/null
+  rm -f "$ART/$what.png" "$ART/$what-not-seen.png"
+  if check_py poll --seconds "$seconds" --pause "$POLL_PAUSE" --pid "$APP_PID" \
+    --keep "$ART/$what.png" --keep-missed "$ART/$what-not-seen.png" \
+    "$@" --assets "$APP_ASSETS" >"$ART/poll.json" 2>&1; then
+    log "screen: $what ($(cat "$ART/poll.json"))"
+    return 0
+  fi
   fail "screen never showed: $what (last: $(cat "$ART/poll.json" 2>/dev/null))"
   return 1
 }
