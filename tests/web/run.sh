@@ -30,41 +30,75 @@ echo "web/backend: $(node "$WEB_DIR/backend.mjs" "$REPO/build/web-build/backend-
   tee "$ART/backend.log"
 grep -q ': pixels, keys, sound, text and the end as expected$' "$ART/backend.log" || status=1
 
+# The parts go on side by side, each in a browser of its own: each mostly
+# waits for the program, and one after another they kept a third of 2 cores
+# busy. Each part's lines come out together once all have ended.
+parts=()
+part_pids=()
+# A suite stopped before its end stops its parts and their browsers.
+end_parts() {
+  local pid
+  for pid in "${part_pids[@]}"; do
+    pkill -TERM -P "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null
+  done
+}
+trap end_parts EXIT
+# part NAME COMMAND...: runs COMMAND beside the others, its lines in NAME.out.
+part() {
+  local name=$1
+  shift
+  "$@" >"$ART/$name.out" 2>&1 &
+  parts+=("$name")
+  part_pids+=($!)
+}
+
+# The program's scenarios in Chromium.
+scenarios() {
+  # shellcheck disable=SC2086
+  node "$WEB_DIR/scenarios.mjs" "$REPO/build/web" "$ART" ${WEB_ONLY:-} 2>"$ART/scenarios.stderr"
+}
+part scenarios scenarios
 # The browser's and the network's faults (hidden tab, resizes, reloads, cut
-# off and slow answers), in a file of their own, in a browser of their own
-# beside the scenarios: both mostly wait for the program.
-faults=
-if [ -z "${WEB_ONLY:-}" ]; then
-  node "$WEB_DIR/faults.mjs" "$REPO/build/web" "$ART/faults" >"$ART/faults.log" 2>"$ART/faults.stderr" &
-  faults=$!
-fi
-# shellcheck disable=SC2086
-node "$WEB_DIR/scenarios.mjs" "$REPO/build/web" "$ART" ${WEB_ONLY:-} 2>"$ART/scenarios.stderr" || status=1
-if [ -n "$faults" ]; then
-  wait "$faults" || status=1
-  cat "$ART/faults.log"
-fi
+# off and slow answers).
+faults() { node "$WEB_DIR/faults.mjs" "$REPO/build/web" "$ART/faults" 2>"$ART/faults.stderr"; }
+[ -n "${WEB_ONLY:-}" ] || part faults faults
 
-# Phones and tablets (phone.mjs), with the scenarios unless WEB_ONLY picks some.
-if [ -z "${WEB_ONLY:-}" ]; then
-  node "$WEB_DIR/phone.mjs" "$REPO/build/web" "$ART/phone" 2>"$ART/phone.stderr" || status=1
-fi
-
-# The other engines, and the site kept for visits without a network
+# Phones and tablets (phone.mjs) unless WEB_ONLY picks scenarios; then the
+# other engines and the site kept for visits without a network
 # (tests/web/engines.mjs): WEB_ENGINES="chromium firefox webkit" by default,
 # none when WEB_ONLY picks scenarios unless WEB_ENGINES names some.
 engines=${WEB_ENGINES-$([ -z "${WEB_ONLY:-}" ] && echo chromium firefox webkit)}
-for engine in $engines; do
-  node "$WEB_DIR/engines.mjs" "$engine" "$REPO/build/web" "$ART/$engine" 2>"$ART/$engine.stderr" || status=1
-done
+browsers() {
+  local status=0 engine
+  if [ -z "${WEB_ONLY:-}" ]; then
+    node "$WEB_DIR/phone.mjs" "$REPO/build/web" "$ART/phone" 2>"$ART/phone.stderr" || status=1
+  fi
+  for engine in $engines; do
+    node "$WEB_DIR/engines.mjs" "$engine" "$REPO/build/web" "$ART/$engine" 2>"$ART/$engine.stderr" || status=1
+  done
+  return $status
+}
+part browsers browsers
 
 # Text as people type it (text.mjs), against the native build's bytes for
 # the same strings (tests/text/run.sh, run here when it has not been).
 if [ -z "${WEB_ONLY:-}" ]; then
-  text_bytes=${TEXT_ARTIFACTS:-$REPO/build/text-artifacts}/bytes.tsv
-  [ -f "$text_bytes" ] || bash tests/text/run.sh >"$ART/text-bytes.log" 2>&1
-  node "$WEB_DIR/text.mjs" "$REPO/build/web" "$ART/text" "$text_bytes" 2>"$ART/text.stderr" || status=1
+  typed_text() {
+    local text_bytes=${TEXT_ARTIFACTS:-$REPO/build/text-artifacts}/bytes.tsv
+    [ -f "$text_bytes" ] || bash tests/text/run.sh >"$ART/text-bytes.log" 2>&1
+    node "$WEB_DIR/text.mjs" "$REPO/build/web" "$ART/text" "$text_bytes" 2>"$ART/text.stderr"
+  }
+  part text typed_text
 fi
+
+for i in "${!parts[@]}"; do
+  wait "${part_pids[$i]}" || status=1
+done
+part_pids=()
+for name in "${parts[@]}"; do
+  cat "$ART/$name.out"
+done
 
 # Side by side: the native build's last picture of the same scenario (made
 # by tests/e2e on an X server of the same size), pixel for pixel.

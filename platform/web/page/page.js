@@ -194,10 +194,13 @@
     audio.resume().catch(() => {});
     // Full screen may be refused (an embedded frame, say; then the page is
     // the screen) or answered late: the program does not wait long for it.
-    const settled = (promise) => Promise.race([
-      promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, 1000))]);
-    await settled(leaving);  // the last run's end may still be leaving it
-    if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}));
+    // A busy machine's WebKitGTK was seen to take more than a second to
+    // change to full screen, and the mode is the page's size when the wait
+    // ends, so full screen gets a few seconds.
+    const settled = (promise, ms = 1000) => Promise.race([
+      promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, ms))]);
+    await settled(leaving, 3000);  // the last run's end may still be leaving it
+    if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}), 3000);
     if (navigator.keyboard && navigator.keyboard.lock)
       await settled(navigator.keyboard.lock(['Escape']));
     // On the first visit the service worker is still keeping its copy of
