@@ -83,7 +83,10 @@ suite "native tests" ctest --preset native -j"$jobs" --timeout 300 --no-tests=er
 source scripts/xvfb.sh
 source scripts/wine.sh
 start_xvfb 1024x768x24
-trap 'kill "$XVFB_PID" 2>/dev/null; end_background' EXIT
+# Under a window manager, as on a desktop (and without one Wine spends two
+# seconds on every dialog that closes).
+start_openbox || echo "openbox did not start on $DISPLAY"
+trap 'kill "$WM_PID" "$XVFB_PID" 2>/dev/null; end_background' EXIT
 wine_env
 windows_tests() {
   wine_prefix_ready && ctest --preset windows --timeout 900 --no-tests=error

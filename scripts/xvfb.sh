@@ -12,3 +12,21 @@ start_xvfb() {
   export DISPLAY=":$display_number"
   trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
 }
+
+# start_openbox [LOG]: a window manager on $DISPLAY, as every desktop has
+# (WM_PID is its process). Without one, Wine waits two seconds for an answer
+# each time a window of its goes away. openbox is ready once it has listed
+# the windows it manages: a window mapped while it is still starting (after
+# it has announced itself with _NET_SUPPORTING_WM_CHECK) is never managed and
+# never shows. Returns 1 when it did not start within five seconds.
+start_openbox() {
+  openbox --sm-disable >"${1:-/dev/null}" 2>&1 &
+  WM_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$WM_PID" 2>/dev/null || return 1
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  return 1
+}

@@ -131,20 +131,12 @@ stop_own_xvfb() {
   XVFB_PID=
 }
 
-# openbox is ready once it has listed the windows it manages: a window mapped
-# while it is still starting (after it has announced itself with
-# _NET_SUPPORTING_WM_CHECK) is never managed and never shows.
+# The window manager (scripts/xvfb.sh), stopped with the run.
 start_window_manager() {
-  openbox --sm-disable >"$ART/openbox.log" 2>&1 &
-  WM_PID=$!
+  start_openbox "$ART/openbox.log"
+  local started=$?
   PIDS_TO_STOP+=("$WM_PID")
-  local i
-  for i in $(seq 1 100); do
-    kill -0 "$WM_PID" 2>/dev/null || return 1
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.05
-  done
-  return 1
+  return $started
 }
 
 # e2e_setup [--no-wm]: X server (and window manager) of this run's own.

@@ -13,10 +13,12 @@ source "$E2E_DIR/lib.sh"
 ART_ROOT=${E2E_ARTIFACTS:-$REPO/build/e2e-artifacts}
 export E2E_ARTIFACTS=$ART_ROOT E2E_NATIVE_DIR E2E_WINDOWS_DIR E2E_WINE_TEMPLATE
 mkdir -p "$ART_ROOT"
-# Most of a scenario's time is spent waiting for the program, so more run at
-# once than there are cores; never fewer than four.
+# Most of a scenario's time is spent waiting for the program, so three run
+# at once for each core (on 2 cores, 6 kept them busy where 4 left a third
+# idle); from four to twelve.
 cores=$(nproc)
-jobs=${E2E_JOBS:-$((cores < 4 ? 4 : (cores > 12 ? 12 : cores)))}
+jobs=$((cores * 3))
+jobs=${E2E_JOBS:-$((jobs < 4 ? 4 : (jobs > 12 ? 12 : jobs)))}
 started=$(now_ms)
 
 make_wine_template

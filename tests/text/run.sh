@@ -99,10 +99,9 @@ run_build() {
   local build=$1 name layout text way locale keyboard
   shift
   start_xvfb 1024x768x24
-  openbox >/dev/null 2>&1 &
-  local wm=$!
+  start_openbox
+  local wm=$WM_PID
   trap 'kill "$wm" "$XVFB_PID" 2>/dev/null' EXIT
-  sleep 0.5
   if [ "$build" = windows ]; then
     wine_env
     wine_prefix_ready || exit 1
