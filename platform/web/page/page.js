@@ -193,14 +193,27 @@
     }
     audio.resume().catch(() => {});
     // Full screen may be refused (an embedded frame, say; then the page is
-    // the screen) or answered late: the program does not wait long for it.
-    // A busy machine's WebKitGTK was seen to take more than a second to
-    // change to full screen, and the mode is the page's size when the wait
-    // ends, so full screen gets a few seconds.
+    // the screen) or answered late, on a busy machine after more than a
+    // second: the program waits a few seconds at most for it.
     const settled = (promise, ms = 1000) => Promise.race([
       promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, ms))]);
     await settled(leaving, 3000);  // the last run's end may still be leaving it
+    const before = [stage.clientWidth, stage.clientHeight];
     if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}), 3000);
+    // The page may grow only after full screen has been granted: WebKitGTK's
+    // browsers hide their bars afterwards, and on a busy machine that came
+    // later than the first frames. A page that went full screen but kept its
+    // size, short of the screen's, is given a while to change it.
+    if (document.fullscreenElement === stage && stage.clientWidth === before[0] &&
+        stage.clientHeight === before[1] &&
+        (stage.clientWidth < screen.width || stage.clientHeight < screen.height)) {
+      let grown;
+      await settled(new Promise((resolve) => {
+        grown = resolve;
+        window.addEventListener('resize', grown);
+      }), 2000);
+      window.removeEventListener('resize', grown);
+    }
     if (navigator.keyboard && navigator.keyboard.lock)
       await settled(navigator.keyboard.lock(['Escape']));
     // On the first visit the service worker is still keeping its copy of
