@@ -296,6 +296,15 @@ activate() {
 
 key() { xdotool key --delay 30 "$@" 2>>"$ART/xdotool.log"; }
 type_text() { xdotool type --delay 30 "$1" 2>>"$ART/xdotool.log"; }
+# bind_missing_keys TEXT: the characters of TEXT that the layout has on no
+# key, bound to spare keys before the program starts. xdotool would bind
+# each one for the moment it types it, and on a loaded machine the program
+# read that key press with the keyboard's mapping from before: another
+# character.
+bind_missing_keys() {
+  setxkbmap -print | xkbcomp -w0 -xkb - "$ART/layout.xkb" 2>>"$ART/xdotool.log" &&
+    python3 "$REPO/tests/text/keys.py" bind "$1" "$ART/layout.xkb" | xmodmap - 2>>"$ART/xdotool.log"
+}
 click_at() { xdotool mousemove --sync "$1" "$2" click 1 2>>"$ART/xdotool.log"; }
 
 # window_geometry ID: prints x y w h of the window itself, on the screen.

@@ -92,6 +92,7 @@ no_display_scenario() {
 
 scenario_typed_euro() {
   e2e_setup
+  bind_missing_keys '€'
   open_dialog || return
   type_into_box 'a€b'
   expect_text 'A\x80B'

@@ -19,6 +19,7 @@ scenario_text_german() {
   e2e_python "$E2E_DIR/fixture_font.py" "$APP_DIR/BaseFont.txt"
   # The layout before the program starts: Wine reads it once.
   setxkbmap de
+  bind_missing_keys 'Grüne Öfen, Maße: 5 € – Noël, Łódź'
   open_dialog || return
   type_into_box 'Grüne Öfen, Maße: 5 € – Noël, Łódź'
   expect_text 'GR\xdcNE \xd6FEN, MA\xdfE: 5 \x80 \x96 NO\xcbL, L\xd3DZ'
