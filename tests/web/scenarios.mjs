@@ -69,10 +69,11 @@ async function waitSounds(page, art, files, seconds, extra = []) {
   throw new SoundsMissed('the banner\'s sounds were not all heard: ' + last.out.trim().slice(-300));
 }
 
-// Sounds missing from the capture: the scenario is run once more, and the
-// line says so (as run.sh does with a Windows run that fails). The capture
-// itself loses nothing when the page is busy (busy_page shows it); this is
-// the last resort against a strike lost elsewhere on a loaded machine.
+// Sounds missing from the capture: the scenario is run once more, after the
+// others, and the line says so (as run.sh does with a Windows run that
+// fails). The capture itself loses nothing when the page is busy (busy_page
+// shows it); this is the last resort against a strike lost elsewhere on a
+// loaded machine.
 class SoundsMissed extends Error {}
 
 async function startProgram(b, url, art) {
@@ -362,33 +363,45 @@ const names = only.length ? only : Object.keys(scenarios);
 const b = await browser();
 const server = await serve(site);
 let failed = 0;
-for (const name of names) {
+// run NAME: one run of a scenario, its artifacts in a folder of its own;
+// the error it failed with, or null.
+async function run(name) {
   const art = path.join(artifacts, name);
   fs.rmSync(art, {recursive: true, force: true});
   fs.mkdirSync(art, {recursive: true});
-  let began = Date.now();
-  let firstRun = '';
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      if (!scenarios[name]) throw new Error('no scenario named ' + name);
-      await scenarios[name]({b, url: server.url, art});
-      console.log(`web/${name}: passed (${((Date.now() - began) / 1000).toFixed(1)} s)${firstRun}`);
-    } catch (e) {
-      fs.writeFileSync(path.join(art, 'failure'), String(e.stack || e));
-      if (e instanceof SoundsMissed && attempt === 1) {
-        const kept = art + '.first-run';
-        fs.rmSync(kept, {recursive: true, force: true});
-        fs.renameSync(art, kept);
-        fs.mkdirSync(art, {recursive: true});
-        firstRun = ` (first run: FAILED: ${e.message.slice(0, 160)}; its artifacts: ${kept})`;
-        began = Date.now();
-        continue;
-      }
-      ++failed;
-      console.log(`web/${name}: FAILED: ${e.message}${firstRun}`);
-    }
-    break;
+  try {
+    if (!scenarios[name]) throw new Error('no scenario named ' + name);
+    await scenarios[name]({b, url: server.url, art});
+    return null;
+  } catch (e) {
+    fs.writeFileSync(path.join(art, 'failure'), String(e.stack || e));
+    return e;
   }
+}
+function report(name, began, e, firstRun = '') {
+  if (e) ++failed;
+  console.log(e ? `web/${name}: FAILED: ${e.message}${firstRun}`
+                : `web/${name}: passed (${((Date.now() - began) / 1000).toFixed(1)} s)${firstRun}`);
+}
+// A run that missed sounds is run once more after the others, when the
+// machine is least busy (the suite's other parts run beside the first
+// ones).
+const again = [];
+for (const name of names) {
+  const began = Date.now();
+  const e = await run(name);
+  if (e instanceof SoundsMissed) {
+    const art = path.join(artifacts, name), kept = art + '.first-run';
+    fs.rmSync(kept, {recursive: true, force: true});
+    fs.renameSync(art, kept);
+    again.push([name, ` (first run: FAILED: ${e.message.slice(0, 160)}; its artifacts: ${kept})`]);
+    continue;
+  }
+  report(name, began, e);
+}
+for (const [name, firstRun] of again) {
+  const began = Date.now();
+  report(name, began, await run(name), firstRun);
 }
 await b.close();
 server.stop();
