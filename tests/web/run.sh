@@ -32,25 +32,36 @@ grep -q ': pixels, keys, sound, text and the end as expected$' "$ART/backend.log
 
 # The parts go on side by side, each in a browser of its own: each mostly
 # waits for the program, and one after another they kept a third of 2 cores
-# busy. Each part's lines come out together once all have ended.
+# busy. On fewer than four cores the scenarios have a lane of their own and
+# the other parts share one (four at once there lost sounds and focus to
+# each other); WEB_LANES sets how many. Each part's lines come out together
+# once all have ended.
+cores=$(nproc)
+lanes=${WEB_LANES:-$((cores < 4 ? 2 : 4))}
 parts=()
-part_pids=()
+declare -A part_fn
+lane_pids=()
 # A suite stopped before its end stops its parts and their browsers.
 end_parts() {
   local pid
-  for pid in "${part_pids[@]}"; do
+  for pid in "${lane_pids[@]}"; do
     pkill -TERM -P "$pid" 2>/dev/null
     kill "$pid" 2>/dev/null
   done
 }
 trap end_parts EXIT
-# part NAME COMMAND...: runs COMMAND beside the others, its lines in NAME.out.
+# part NAME FUNCTION: a part of the suite, its lines in NAME.out.
 part() {
-  local name=$1
-  shift
-  "$@" >"$ART/$name.out" 2>&1 &
-  parts+=("$name")
-  part_pids+=($!)
+  parts+=("$1")
+  part_fn[$1]=$2
+}
+# lane NAME...: the parts NAME... one after another.
+lane() {
+  local status=0 name
+  for name in "$@"; do
+    "${part_fn[$name]}" >"$ART/$name.out" 2>&1 || status=1
+  done
+  return $status
 }
 
 # The program's scenarios in Chromium.
@@ -92,10 +103,19 @@ if [ -z "${WEB_ONLY:-}" ]; then
   part text typed_text
 fi
 
-for i in "${!parts[@]}"; do
-  wait "${part_pids[$i]}" || status=1
+# Part I in lane I, the last lane taking the rest.
+for ((i = 0; i < lanes; i++)); do
+  if ((i < lanes - 1)); then
+    [ "$i" -lt ${#parts[@]} ] && { lane "${parts[$i]}" & lane_pids+=($!); }
+  elif [ "$i" -lt ${#parts[@]} ]; then
+    lane "${parts[@]:$i}" &
+    lane_pids+=($!)
+  fi
 done
-part_pids=()
+for pid in "${lane_pids[@]}"; do
+  wait "$pid" || status=1
+done
+lane_pids=()
 for name in "${parts[@]}"; do
   cat "$ART/$name.out"
 done
