@@ -199,12 +199,13 @@
       promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, ms))]);
     await settled(leaving, 3000);  // the last run's end may still be leaving it
     const before = [stage.clientWidth, stage.clientHeight];
-    if (!document.fullscreenElement) await settled(stage.requestFullscreen({navigationUI: 'hide'}), 3000);
+    const asked = !document.fullscreenElement;
+    if (asked) await settled(stage.requestFullscreen({navigationUI: 'hide'}), 3000);
     // The page may grow only after full screen has been granted: WebKitGTK's
     // browsers hide their bars afterwards, and on a busy machine that came
     // later than the first frames. A page that went full screen but kept its
     // size, short of the screen's, is given a while to change it.
-    if (document.fullscreenElement === stage && stage.clientWidth === before[0] &&
+    if (asked && document.fullscreenElement === stage && stage.clientWidth === before[0] &&
         stage.clientHeight === before[1] &&
         (stage.clientWidth < screen.width || stage.clientHeight < screen.height)) {
       let grown;
