@@ -93,6 +93,12 @@ std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSp
         static_cast<uint64_t>(spec.freq);
     const uint64_t outputFrameBytes = SDL_AUDIO_BITSIZE(output->format) / 8 * output->channels;
     if (outputFrames * outputFrameBytes > kMaxSoundBytes) return nullptr;
+    // SDL2's conversion holds working room in proportion to how many times
+    // the rate grows: from a wave of 1 Hz to 44100 Hz, 451 MB for a file of
+    // 395 bytes. No sound is sampled a thousand times slower than a device
+    // plays: such a file is unplayable.
+    if (static_cast<uint64_t>(output->freq) > static_cast<uint64_t>(spec.freq) * 1000)
+      return nullptr;
     if (!Convert(spec, data.get(), size, *output, sound->samples)) return nullptr;
   }
   return sound;
