@@ -14,6 +14,7 @@
 #include "present/pixel_surface.h"
 #include "sdl/input_locale.h"
 #include "sdl/sdl_backend.h"
+#include "sdl/wayland.h"
 
 namespace standin::sdl {
 namespace {
@@ -26,6 +27,12 @@ bool X11Info(SDL_Window* native, SDL_SysWMinfo* info) {
 
 bool IsHeadlessName(const char* name) {
   return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
+}
+
+// Whether SDL's video runs on the driver of that name.
+bool IsDriver(const char* name) {
+  const char* current = SDL_GetCurrentVideoDriver();
+  return current && std::strcmp(current, name) == 0;
 }
 
 int BitsPerPixelOf(Uint32 format) {
@@ -129,11 +136,6 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // A click that activates a window is also a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // Window surfaces in the video driver's own framebuffer (X11: shared
-  // memory images). Otherwise SDL's first window surface opens a hidden
-  // OpenGL window to choose, which on Mesa loads LLVM: 115 MB more resident
-  // and tens of milliseconds before the first window shows (bench/latency.sh).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool ready;
   {
     InputMethodLocale inputLocale;  // while SDL opens the X input method
@@ -149,6 +151,21 @@ bool SdlBackend::Start() {
     const char* display = std::getenv("DISPLAY");
     failure_ = !display || !*display ? "DISPLAY is not set"
                                      : std::string("no X server answers at ") + display;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ready = false;
+  }
+  if (ready && IsDriver("x11")) {
+    // Window surfaces in the X driver's own framebuffer (shared memory
+    // images). Otherwise SDL's first window surface opens a hidden OpenGL
+    // window to choose, which on Mesa loads LLVM: 115 MB more resident and
+    // tens of milliseconds before the first window shows (bench/latency.sh).
+    // Read when the first window surface is made. SDL's Wayland video has
+    // no framebuffer of its own: its window surfaces are always textures,
+    // and with this hint it would have none at all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (ready && IsDriver("wayland") && SDL_GetNumVideoDisplays() < 1) {
+    failure_ = "the Wayland compositor offers no output to show the program on";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ready = false;
   }
@@ -189,15 +206,32 @@ backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) 
         x11Display_ = info.info.x11.display;
       }
 #endif
+    } else if (wayland::IsWayland(native)) {
+      connection_ = wayland::ConnectionOf(native);
+      wayland_ = true;
     }
   }
+  if (wayland_) waylandWindows_.push_back(SDL_GetWindowID(native));
   return SDL_GetWindowID(native);
 }
 
 void SdlBackend::DestroyWindow(backend::NativeWindow window) {
   backend::NativeWindow expected = window;
   active_.compare_exchange_strong(expected, 0);
-  if (SDL_Window* native = Native(window)) SDL_DestroyWindow(native);
+  waylandWindows_.erase(std::remove(waylandWindows_.begin(), waylandWindows_.end(), window),
+                        waylandWindows_.end());
+  fullScreenAsked_.erase(window);
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  if (wayland_) {
+    // libdecor (0.1) may still call back into a window's data after SDL
+    // has given its frame up: a window with decorations drawn by libdecor
+    // is hidden and kept, never destroyed, so that the data stays.
+    SDL_HideWindow(native);
+    parked_.push_back(native);
+    return;
+  }
+  SDL_DestroyWindow(native);
 }
 
 void SdlBackend::ShowWindow(backend::NativeWindow window, bool show, bool activate) {
@@ -210,8 +244,9 @@ void SdlBackend::ShowWindow(backend::NativeWindow window, bool show, bool activa
   if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
   if (activate) {
     SDL_RaiseWindow(native);
-    // Without a window manager nobody else gives the window the keyboard.
-    SDL_SetWindowInputFocus(native);
+    // Without a window manager nobody else gives the window the keyboard
+    // (on X11; a Wayland compositor always gives it itself).
+    if (!wayland_) SDL_SetWindowInputFocus(native);
     active_ = window;
   }
 }
@@ -253,6 +288,8 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
   // without waiting for it to be done (SDL's own waits in steps of 10 ms).
   // Without one nobody would answer it: the window is placed and sized by
   // hand, which is all it takes then. Elsewhere SDL does both.
+  // On Wayland only the compositor places and sizes a window: the request
+  // is all there is, and the answer is checked later (CheckFullScreen).
   SDL_SysWMinfo info;
   bool x11 = X11Info(native, &info);
   bool managed = x11 && WindowManagerRunning(native);
@@ -268,14 +305,17 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
     RequestFullScreen(native, true);
   else if (!x11)
     SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (wayland_) fullScreenAsked_[window] = std::chrono::steady_clock::now();
   SDL_RaiseWindow(native);
-  SDL_SetWindowInputFocus(native);
+  // Wayland has no such request: the compositor gives the keyboard.
+  if (!wayland_) SDL_SetWindowInputFocus(native);
   active_ = window;
 }
 
 void SdlBackend::LeaveFullScreen(backend::NativeWindow window) {
   SDL_Window* native = Native(window);
   if (!native) return;
+  fullScreenAsked_.erase(window);
   RequestFullScreen(native, false);
   SDL_SetWindowFullscreen(native, 0);
   SDL_SetWindowAlwaysOnTop(native, SDL_FALSE);
