@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The native program on Wayland compositors (weston, sway, mutter,
+# kwin_wayland), each nested in an Xvfb of its own through its x11 backend,
+# on SDL's Wayland driver and through the compositor's XWayland. How each
+# compositor is started, captured and driven: README.md beside this.
+# Ends with "N passed, M failed" (one for each compositor, driver and
+# scenario). WAYLAND_ONLY="weston sway" takes some compositors;
+# WAYLAND_JOBS how many run at once (by default half the cores, 1 to 4).
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+REPO=$(cd "$HERE/../.." && pwd)
+NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
+ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
+COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin})
+jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
+[ "$jobs" -lt 1 ] && jobs=1
+[ "$jobs" -gt 4 ] && jobs=4
+rm -rf "$ART"
+mkdir -p "$ART"
+for f in quorbel tests/text/text_probe BaseFont.txt; do
+  [ -e "$NATIVE/$f" ] || { echo "wayland: $NATIVE/$f is not built"; exit 1; }
+done
+# The compositors, XWayland and libdecor's drawing of decorations (SDL's
+# Wayland driver loads it where the compositor draws none).
+need=(weston sway mutter kwin-wayland xwayland libdecor-0-0 libdecor-0-plugin-1-cairo
+  xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null || { echo "wayland: cannot install ${missing[*]}"; exit 1; }
+fi
+# sway refuses to run as root: it runs as a user of the suite's own.
+WL_USER=quorbel-wayland
+if [ "$(id -u)" -eq 0 ] && ! id "$WL_USER" >/dev/null 2>&1; then
+  useradd --system --create-home --home-dir "/var/lib/$WL_USER" "$WL_USER" ||
+    { echo "wayland: cannot make the user $WL_USER"; exit 1; }
+fi
+
+# run_one COMPOSITOR: every driver and scenario on one compositor; its
+# results in $ART/COMPOSITOR/results.
+run_one() {
+  bash "$HERE/compositor.sh" "$1" "$ART/$1" >"$ART/$1.log" 2>&1
+}
+running=0
+for c in "${COMPOSITORS[@]}"; do
+  run_one "$c" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+
+passed=0
+failed=0
+skipped=0
+for c in "${COMPOSITORS[@]}"; do
+  if [ ! -s "$ART/$c/results" ]; then
+    echo "FAIL $c: no results (see $ART/$c.log)"
+    tail -5 "$ART/$c.log" 2>/dev/null | sed 's/^/  /'
+    failed=$((failed + 1))
+    continue
+  fi
+  while read -r verdict rest; do
+    echo "$verdict $c $rest"
+    case $verdict in
+      PASS) passed=$((passed + 1)) ;;
+      SKIP) skipped=$((skipped + 1)) ;;
+      *) failed=$((failed + 1)) ;;
+    esac
+  done <"$ART/$c/results"
+done
+echo "wayland: artifacts in $ART"
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]
