@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <cstdint>
 
 #include "sdl/keymap.h"
@@ -39,6 +41,33 @@ bool AnyKeyHeld() {
   for (int i = 0; i < count; ++i)
     if (keys[i]) return true;
   return false;
+}
+
+// Whether `text`, typed with the right Alt key down, is what the key gives
+// on a level above its own (AltGr's), not its own character or that
+// character's capital (what Alt with it gives): SDL's Wayland video keeps
+// its keymap to itself, and the right Alt key is AltGr exactly where it
+// reaches another level.
+bool ThirdLevelText(const SDL_Keysym& key, const std::string& text) {
+  const SDL_Keycode own = key.sym;
+  // A key without a character of its own types nothing with Alt alone.
+  if ((own & SDLK_SCANCODE_MASK) || own < 0x20 || own > 0x10FFFF) return true;
+  std::string ownText;
+  if (own < 0x80) {
+    ownText = std::string(1, static_cast<char>(own));
+  } else if (own < 0x800) {
+    ownText = {static_cast<char>(0xC0 | (own >> 6)), static_cast<char>(0x80 | (own & 0x3F))};
+  } else if (own < 0x10000) {
+    ownText = {static_cast<char>(0xE0 | (own >> 12)), static_cast<char>(0x80 | ((own >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (own & 0x3F))};
+  } else {
+    ownText = {
+        static_cast<char>(0xF0 | (own >> 18)), static_cast<char>(0x80 | ((own >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((own >> 6) & 0x3F)), static_cast<char>(0x80 | (own & 0x3F))};
+  }
+  const std::string capital =
+      own < 0x80 ? std::string(1, static_cast<char>(std::toupper(static_cast<int>(own)))) : ownText;
+  return text != ownText && text != capital;
 }
 
 backend::Event WindowEvent(const SDL_WindowEvent& e, bool* known) {
@@ -224,7 +253,8 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
         // Text typed with AltGr is text, as on the platform, where AltGr is
         // Ctrl+Alt: not a system key.
         const Uint16 mod = e.key.keysym.mod;
-        const bool altGr = (mod & KMOD_RALT) && !ev.text.empty() && RightAltIsAltGr();
+        const bool altGr = (mod & KMOD_RALT) && !ev.text.empty() &&
+                           (wayland_ ? ThirdLevelText(e.key.keysym, ev.text) : RightAltIsAltGr());
         ev.alt = (mod & KMOD_LALT) || ((mod & KMOD_RALT) && !altGr);
         break;
       }

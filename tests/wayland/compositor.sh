@@ -53,6 +53,9 @@ if ! start_compositor "$COMPOSITOR" "$ART/compositor"; then
   echo "FAIL - start 0 the compositor did not start: $(tail -3 "$ART/compositor/log" 2>/dev/null | tr '\n' ' ')" >>"$ART/results"
   exit 1
 fi
+# Once more: a compositor's x11 backend may set the server's keyboard map.
+setxkbmap -display "$OUTER" -layout de -option ''
+xmodmap -display "$OUTER" -pke | grep -q udiaeresis || log "the outer X server's keyboard is not German"
 log "compositor up: WAYLAND_DISPLAY=$WL_SOCKET XDG_RUNTIME_DIR=$WL_RUNTIME XWayland=$WL_X11"
 
 # The screen as the outer server shows it, and keys and clicks sent to it.
@@ -148,8 +151,11 @@ ends_with_0() {  # ends_with_0 WHAT MS
 # German text typed key by key, with a dead key: the dialog's bytes (the
 # program's code page, 1252) are those the X11 driver gives (tests/text):
 # ü ß € typed as keys of the German layout (€ with AltGr), then ^ e and ´ e
-# through the layout's dead keys. The box is upper case: Ü ß € Ê É.
-TEXT_KEYS=(udiaeresis ssharp ISO_Level3_Shift+e dead_circumflex e dead_acute e)
+# through the layout's dead keys. The box is upper case: Ü ß € Ê É. The keys
+# AltGr, ^ and ´ by their keycodes (108, 49, 21), the keys a person presses:
+# xdotool would take the first key of the map that has the character on
+# any level (^ is also AltGr+ä).
+TEXT_KEYS=(udiaeresis ssharp 108+26 49 26 21 26)
 TEXT_BYTES=dcdf80cac9
 scenario_text() {
   app "$NATIVE/tests/text/text_probe"
