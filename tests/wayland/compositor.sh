@@ -125,6 +125,10 @@ point() {
       2>>"$RUN/xdotool.log"
     sleep 0.02
   done
+  # mutter was seen to pass a motion on to the window under the pointer
+  # only with a later one: a small move there and back, after a pause.
+  sleep 0.1
+  DISPLAY=$OUTER xdotool mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0 2>>"$RUN/xdotool.log"
   sleep 0.1
 }
 # Out of the way: the compositors draw the pointer into their output (an X
@@ -197,7 +201,7 @@ scenario_final() {
 
 # Escape on the dialog, then Escape while the black screen waits for the flip.
 scenario_pause() {
-  app "$NATIVE/quorbel"
+  app "$NATIVE/quorbel" ${APP_DEBUG:-}
   dialog || return
   key Escape
   dialog_gone
@@ -211,14 +215,15 @@ scenario_pause() {
 
 # The dialog's close box, then Escape while the banner is typed.
 scenario_close_box() {
-  app "$NATIVE/quorbel"
+  app "$NATIVE/quorbel" ${APP_DEBUG:-}
   dialog || return
   local at
-  at=$(close_box_at "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H") || { fail "no close box known here"; return; }
   shot dialog
+  at=$(close_box_at "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H") || { fail "no close box known here"; return; }
   # shellcheck disable=SC2086
   point $at
-  DISPLAY=$OUTER xdotool click 1 2>>"$RUN/xdotool.log"
+  shot pointed
+  DISPLAY=$OUTER xdotool sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 2>>"$RUN/xdotool.log"
   park_pointer
   dialog_gone
   check_py watch --assets "$RUN/run" --until 8 --seconds 30 --pid "$APP" >"$RUN/watch.json" 2>&1 ||
@@ -229,7 +234,7 @@ scenario_close_box() {
 
 # Alt+F4 while the banner is typed.
 scenario_alt_f4() {
-  app "$NATIVE/quorbel"
+  app "$NATIVE/quorbel" ${APP_DEBUG:-}
   dialog || return
   key Escape
   dialog_gone

@@ -31,6 +31,25 @@ x11_from_log() {  # x11_from_log LOG PATTERN (sed, one group: the number)
   [ -n "$n" ] && WL_X11=":$n"
 }
 
+# The display of the XWayland that a process under PID started (its
+# command line names it), into WL_X11.
+x11_under() {
+  local p a line
+  for p in /proc/[0-9]*; do
+    [ "$(cat "$p/comm" 2>/dev/null)" = Xwayland ] || continue
+    a=${p#/proc/}
+    while [ -n "$a" ] && [ "$a" -gt 1 ]; do
+      a=$(awk '{print $4}' "/proc/$a/stat" 2>/dev/null)
+      if [ "$a" = "$1" ]; then
+        line=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)
+        WL_X11=$(grep -o ' :[0-9]*' <<<" $line" | head -1 | tr -d ' ')
+        [ -n "$WL_X11" ] && return 0
+      fi
+    done
+  done
+  return 1
+}
+
 runtime_dir() {  # runtime_dir DIR [OWNER]
   WL_RUNTIME=$1/runtime
   mkdir -p "$WL_RUNTIME"
@@ -57,6 +76,8 @@ INI
   wait_for 20 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
 }
 
+# sway runs as a user of the suite's own, and its XWayland lets in that user
+# alone: the user lets root (the program) in too.
 start_sway() {
   local dir=$1
   runtime_dir "$dir" "$WL_USER"
@@ -69,7 +90,7 @@ bar {
   position top
   status_command while date +%T; do sleep 1; done
 }
-exec sh -c 'echo "\$WAYLAND_DISPLAY \$DISPLAY" >$dir/env'
+exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPLAY \$DISPLAY" >$dir/env'
 CONF
   chmod 644 "$dir/config"
   chmod 777 "$dir"
@@ -109,7 +130,8 @@ start_kwin() {
     --socket "$WL_SOCKET" --width 1024 --height 768 >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 20 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
-  wait_for 20 x11_from_log "$dir/log" '.*[Xx]wayland.* :\([0-9]*\).*'
+  # kwin does not log its XWayland's display.
+  wait_for 20 x11_under "${COMPOSITOR_PIDS[-1]}"
 }
 
 start_compositor() {
@@ -133,6 +155,9 @@ close_box_at() {
     # libdecor's cairo plugin: a title bar of 24 pixels, its close button
     # the right-most, 32 wide.
     weston/wayland | mutter/wayland) echo $((x + w - 16)) $((y - 12)) ;;
+    # mutter's frames of X windows: a title bar of 37 pixels, a close
+    # button at its right end.
+    mutter/x11) echo $((x + w - 19)) $((y - 19)) ;;
     *) return 1 ;;
   esac
 }

@@ -23,7 +23,7 @@ done
 # The compositors, XWayland and libdecor's drawing of decorations (SDL's
 # Wayland driver loads it where the compositor draws none).
 need=(weston sway mutter kwin-wayland xwayland libdecor-0-0 libdecor-0-plugin-1-cairo
-  xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
+  x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
