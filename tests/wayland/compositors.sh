@@ -158,6 +158,10 @@ close_box_at() {
     # mutter's frames of X windows: a title bar of 37 pixels, a close
     # button at its right end.
     mutter/x11) echo $((x + w - 19)) $((y - 19)) ;;
+    # weston's frames of X windows: the right-most of two buttons.
+    weston/x11) echo $((x + w - 14)) $((y - 13)) ;;
+    # kwin's Breeze frames, for Wayland and X windows alike.
+    kwin/*) echo $((x + w - 18)) $((y - 19)) ;;
     *) return 1 ;;
   esac
 }

@@ -20,10 +20,12 @@ mkdir -p "$ART"
 for f in quorbel tests/text/text_probe BaseFont.txt; do
   [ -e "$NATIVE/$f" ] || { echo "wayland: $NATIVE/$f is not built"; exit 1; }
 done
-# The compositors, XWayland and libdecor's drawing of decorations (SDL's
-# Wayland driver loads it where the compositor draws none).
-need=(weston sway mutter kwin-wayland xwayland libdecor-0-0 libdecor-0-plugin-1-cairo
-  x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
+# The compositors, XWayland, kwin's own decorations (without them it draws
+# none) and libdecor's drawing of decorations (SDL's Wayland driver loads it
+# where the compositor draws none). scripts/install-deps.sh installs them for
+# ./test.sh; here for a run of this suite alone.
+need=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
+  libdecor-0-plugin-1-cairo x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
