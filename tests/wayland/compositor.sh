@@ -213,18 +213,23 @@ scenario_pause() {
     fail "the picture had flipped before Escape"
 }
 
-# The dialog's close box, then Escape while the banner is typed.
+# The dialog's close box (on sway, which draws none, its kill command), then
+# Escape while the banner is typed.
 scenario_close_box() {
   app "$NATIVE/quorbel" ${APP_DEBUG:-}
   dialog || return
   local at
   shot dialog
   at=$(close_box_at "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H") || { fail "no close box known here"; return; }
-  # shellcheck disable=SC2086
-  point $at
-  shot pointed
-  DISPLAY=$OUTER xdotool sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 2>>"$RUN/xdotool.log"
-  park_pointer
+  if [ "$at" = compositor ]; then
+    close_by_compositor
+  else
+    # shellcheck disable=SC2086
+    point $at
+    shot pointed
+    DISPLAY=$OUTER xdotool sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 2>>"$RUN/xdotool.log"
+    park_pointer
+  fi
   dialog_gone
   check_py watch --assets "$RUN/run" --until 8 --seconds 30 --pid "$APP" >"$RUN/watch.json" 2>&1 ||
     fail "the banner never showed ($(cat "$RUN/watch.json"))"

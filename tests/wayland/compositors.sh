@@ -90,7 +90,7 @@ bar {
   position top
   status_command while date +%T; do sleep 1; done
 }
-exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPLAY \$DISPLAY" >$dir/env'
+exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPLAY \$DISPLAY \$SWAYSOCK" >$dir/env'
 CONF
   chmod 644 "$dir/config"
   chmod 777 "$dir"
@@ -99,7 +99,7 @@ CONF
     WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 20 test -s "$dir/env" || return 1
-  read -r WL_SOCKET WL_X11 <"$dir/env"
+  read -r WL_SOCKET WL_X11 SWAY_IPC <"$dir/env"
   [ -n "$WL_X11" ]
 }
 
@@ -162,13 +162,22 @@ close_box_at() {
     weston/x11) echo $((x + w - 14)) $((y - 13)) ;;
     # kwin's Breeze frames, for Wayland and X windows alike.
     kwin/*) echo $((x + w - 18)) $((y - 19)) ;;
+    # sway's title bars have no buttons: a window is closed with its kill
+    # command (bound to Mod+Shift+q), which asks the window to close as a
+    # close box does.
+    sway/*) echo compositor ;;
     *) return 1 ;;
   esac
 }
 
+# close_by_compositor: the focused window closed by the compositor's own
+# command, where it has no close box.
+close_by_compositor() {
+  swaymsg -s "$SWAY_IPC" kill >>"$RUN/swaymsg.log" 2>&1
+}
+
 not_here() {
   case $COMPOSITOR/$2 in
-    sway/close_box) echo "sway draws title bars without buttons" ;;
     *) return 1 ;;
   esac
 }
