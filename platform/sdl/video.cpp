@@ -149,8 +149,17 @@ bool SdlBackend::Start() {
     // SDL falls back on a driver with no screen when no display answers;
     // one is used only when asked for by name.
     const char* display = std::getenv("DISPLAY");
-    failure_ = !display || !*display ? "DISPLAY is not set"
-                                     : std::string("no X server answers at ") + display;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool x11Named = display && *display, waylandNamed = wayland && *wayland;
+    if (!x11Named && !waylandNamed)
+      failure_ = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    else if (!waylandNamed)
+      failure_ = std::string("no X server answers at ") + display;
+    else if (!x11Named)
+      failure_ = std::string("no Wayland compositor answers at ") + wayland;
+    else
+      failure_ = std::string("no X server answers at ") + display +
+                 ", and no Wayland compositor at " + wayland;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ready = false;
   }

@@ -194,9 +194,11 @@ scenario_final() {
   fi
   key Escape
   ends_with_0 "Escape after the banner" 2000
+  # On a loaded machine the first key strike can be replaced by the second
+  # before the device has played it, as PlaySoundA replaces a sound.
   PYTHONDONTWRITEBYTECODE=1 "$PY" "$E2E/audio.py" --capture "$RUN/audio.raw" --format auto \
     --key "$NATIVE/TWSND.wav" --carriage-return "$NATIVE/TWENTERSND.wav" --out "$RUN" \
-    >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(head -c 300 "$RUN/audio.json"))"
+    --first-may-miss >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(head -c 300 "$RUN/audio.json"))"
 }
 
 # Escape on the dialog, then Escape while the black screen waits for the flip.

@@ -65,6 +65,7 @@ start_weston() {
   cat >"$dir/weston.ini" <<'INI'
 [core]
 xwayland=true
+idle-time=0
 [keyboard]
 keymap_layout=de
 [shell]
