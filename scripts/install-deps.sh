@@ -26,6 +26,11 @@ if [ "${1:-run}" = test ]; then
   # Text typed on other keyboard layouts (setxkbmap, and keys bound by
   # xmodmap), with a German locale.
   need+=(x11-xkb-utils x11-xserver-utils xkb-data locales)
+  # The native build on Wayland compositors, each nested in an Xvfb, with
+  # their XWayland, kwin's own decorations and libdecor's (SDL's Wayland
+  # driver draws with it where the compositor draws none).
+  need+=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
+         libdecor-0-plugin-1-cairo)
 fi
 
 # wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit

@@ -3,9 +3,11 @@
 # kwin_wayland), each nested in an Xvfb of its own through its x11 backend,
 # on SDL's Wayland driver and through the compositor's XWayland. How each
 # compositor is started, captured and driven: README.md beside this.
-# Ends with "N passed, M failed" (one for each compositor, driver and
-# scenario). WAYLAND_ONLY="weston sway" takes some compositors;
-# WAYLAND_JOBS how many run at once (by default half the cores, 1 to 4).
+# Ends with "N passed, M failed, K skipped" (one for each compositor,
+# driver and scenario). WAYLAND_ONLY="weston sway" takes some compositors,
+# WAYLAND_SCENARIOS="text final" some scenarios; WAYLAND_JOBS how many
+# compositors run at once (by default half the cores, 2 to 4: the runs
+# mostly wait for the program's own pauses).
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
@@ -13,7 +15,7 @@ NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
 COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin})
 jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
-[ "$jobs" -lt 1 ] && jobs=1
+[ "$jobs" -lt 2 ] && jobs=2
 [ "$jobs" -gt 4 ] && jobs=4
 rm -rf "$ART"
 mkdir -p "$ART"
