@@ -32,13 +32,22 @@ trap cleanup EXIT
 
 # The outer X server: the compositor's window, its keyboard and pointer.
 # -ac: a compositor run as another user connects to it too.
+# Its number is taken from 200 on: the compositors' XWayland servers look
+# for theirs from 0 (wlroots among the first 33 only).
 xvfb_ac() {
-  local fifo
+  local fifo n display_number
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  read -r display_number <"$fifo"
+  for n in $(seq $((200 + RANDOM % 100)) 399); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    display_number=
+    read -r display_number <"$fifo"
+    [ -n "$display_number" ] && break
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+  done
   rm -f "$fifo"
   export DISPLAY=":$display_number"
 }
@@ -104,6 +113,8 @@ app_exit() {
 }
 
 FAILED=()
+# brief FILE: the start of what a check printed, on one line.
+brief() { head -c "${2:-300}" "$1" 2>/dev/null | tr '\n' ' '; }
 fail() { FAILED+=("$*"); log "FAIL: $*"; }
 
 # dialog: waits for the dialog; DLG_X DLG_Y DLG_W DLG_H its client area.
@@ -132,10 +143,11 @@ point() {
   sleep 0.1
 }
 # Out of the way: the compositors draw the pointer into their output (an X
-# server's cursor is not in its screenshots), at the bottom right corner
-# the arrow shows one pixel, left out of the picture checks. The keyboard
+# server's cursor is not in its screenshots): in the bottom right corner,
+# and the 24 x 24 pixels there (what a cursor theme draws round its
+# hotspot) are left out of the picture checks. The keyboard
 # follows the pointer into the compositor's window (mutter).
-POINTER_RECT=(1016 760 8 8)
+POINTER_RECT=(1000 744 24 24)
 park_pointer() { point 1023 767; }
 dialog_gone() { screen_py gone --seconds 10 --pid "$APP" || fail "the dialog did not close"; }
 
@@ -188,17 +200,19 @@ scenario_final() {
     sleep 0.5
     shot final
     check_py final --assets "$RUN/run" --text "$RUN/expected-text" --shot "$RUN/final.png" \
-      --ignore-rect "${POINTER_RECT[@]}" --out "$RUN" >"$RUN/final.json" 2>&1 || fail "the last picture is not the one expected ($(head -c 300 "$RUN/final.json"))"
+      --ignore-rect "${POINTER_RECT[@]}" --out "$RUN" >"$RUN/final.json" 2>&1 || fail "the last picture is not the one expected ($(brief "$RUN/final.json" 300))"
   else
-    fail "the whole banner never showed ($(head -c 200 "$RUN/poll.json"))"
+    fail "the whole banner never showed ($(brief "$RUN/poll.json" 200))"
   fi
   key Escape
   ends_with_0 "Escape after the banner" 2000
-  # On a loaded machine the first key strike can be replaced by the second
-  # before the device has played it, as PlaySoundA replaces a sound.
+  # With four compositors and their programs at once on a loaded machine a
+  # key strike can be replaced by the next before the device has played it,
+  # as PlaySoundA replaces a sound (seen for the first and the last): two
+  # may be missing, never a carriage return or the order.
   PYTHONDONTWRITEBYTECODE=1 "$PY" "$E2E/audio.py" --capture "$RUN/audio.raw" --format auto \
     --key "$NATIVE/TWSND.wav" --carriage-return "$NATIVE/TWENTERSND.wav" --out "$RUN" \
-    --first-may-miss >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(head -c 300 "$RUN/audio.json"))"
+    --strikes-may-miss 2 >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(brief "$RUN/audio.json" 300))"
 }
 
 # Escape on the dialog, then Escape while the black screen waits for the flip.
@@ -234,7 +248,7 @@ scenario_close_box() {
   fi
   dialog_gone
   check_py watch --assets "$RUN/run" --until 8 --seconds 30 --pid "$APP" >"$RUN/watch.json" 2>&1 ||
-    fail "the banner never showed ($(cat "$RUN/watch.json"))"
+    fail "the banner never showed ($(brief "$RUN/watch.json"))"
   key Escape
   ends_with_0 "Escape while the banner is typed" 2000
 }
@@ -246,7 +260,7 @@ scenario_alt_f4() {
   key Escape
   dialog_gone
   check_py watch --assets "$RUN/run" --until 8 --seconds 30 --pid "$APP" >"$RUN/watch.json" 2>&1 ||
-    fail "the banner never showed ($(cat "$RUN/watch.json"))"
+    fail "the banner never showed ($(brief "$RUN/watch.json"))"
   key alt+F4
   ends_with_0 "Alt+F4 while the banner is typed" 2000
 }
