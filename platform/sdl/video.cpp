@@ -29,6 +29,12 @@ bool IsHeadlessName(const char* name) {
   return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
 }
 
+// The only size a window has, as its smallest and largest.
+void FixSize(SDL_Window* native, int width, int height) {
+  SDL_SetWindowMaximumSize(native, width, height);
+  SDL_SetWindowMinimumSize(native, width, height);
+}
+
 // Whether SDL's video runs on the driver of that name.
 bool IsDriver(const char* name) {
   const char* current = SDL_GetCurrentVideoDriver();
@@ -220,6 +226,8 @@ backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) 
       wayland_ = true;
     }
   }
+  // A window of one size says so when shown (ShowWindow), as X11's size
+  // hints do: tiling compositors (sway) float it instead of tiling it.
   if (wayland_) waylandWindows_.push_back(SDL_GetWindowID(native));
   return SDL_GetWindowID(native);
 }
@@ -250,7 +258,16 @@ void SdlBackend::ShowWindow(backend::NativeWindow window, bool show, bool activa
     SDL_HideWindow(native);
     return;
   }
-  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
+  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) {
+    SDL_ShowWindow(native);
+    // SDL's Wayland video gives a window's sizes to the compositor only
+    // once it is shown (its role made), and then not without libdecor.
+    if (wayland_ && !(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(native, &w, &h);
+      FixSize(native, w, h);
+    }
+  }
   if (activate) {
     SDL_RaiseWindow(native);
     // Without a window manager nobody else gives the window the keyboard
@@ -264,6 +281,8 @@ void SdlBackend::MoveWindow(backend::NativeWindow window, int x, int y, int widt
   SDL_Window* native = Native(window);
   if (!native) return;
   SDL_SetWindowPosition(native, x, y);
+  if (wayland_ && !(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE))
+    FixSize(native, std::max(width, 1), std::max(height, 1));
   SDL_SetWindowSize(native, std::max(width, 1), std::max(height, 1));
 }
 
@@ -332,6 +351,10 @@ void SdlBackend::LeaveFullScreen(backend::NativeWindow window) {
 
 bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
   SDL_Window* native = Native(window);
+  // On Wayland a picture sent before the window is shown would map it
+  // before it has its role and sizes (sway then tiles a dialog): it is
+  // drawn once shown, its window event exposing it.
+  if (wayland_ && native && !(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) return false;
   return native && SDL_GetWindowSurface(native);
 }
 

@@ -123,6 +123,9 @@ dialog() {
   found=$(screen_py dialog --seconds 30 --pid "$APP") || { fail "the dialog never showed"; shot no-dialog; return 1; }
   read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
   log "dialog at $found"
+  # Its own size (279 x 143 here, as on X11), not a tile's.
+  [ "$DLG_W" -ge 250 ] && [ "$DLG_W" -le 310 ] && [ "$DLG_H" -ge 120 ] && [ "$DLG_H" -le 170 ] ||
+    fail "the dialog is $DLG_W x $DLG_H, not its own size"
   sleep 0.3
 }
 
@@ -139,6 +142,18 @@ point() {
   # mutter was seen to pass a motion on to the window under the pointer
   # only with a later one: a small move there and back, after a pause.
   sleep 0.1
+  DISPLAY=$OUTER xdotool mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0 2>>"$RUN/xdotool.log"
+  sleep 0.1
+}
+# drag_to X0 Y0 X1 Y1: the pointer from one point to the other in steps,
+# a button held.
+drag_to() {
+  local i steps=10
+  for i in $(seq 1 $steps); do
+    DISPLAY=$OUTER xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps)) \
+      2>>"$RUN/xdotool.log"
+    sleep 0.03
+  done
   DISPLAY=$OUTER xdotool mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0 2>>"$RUN/xdotool.log"
   sleep 0.1
 }
@@ -217,7 +232,7 @@ scenario_final() {
 
 # Escape on the dialog, then Escape while the black screen waits for the flip.
 scenario_pause() {
-  app "$NATIVE/quorbel" ${APP_DEBUG:-}
+  app "$NATIVE/quorbel"
   dialog || return
   key Escape
   dialog_gone
@@ -229,13 +244,28 @@ scenario_pause() {
     fail "the picture had flipped before Escape"
 }
 
-# The dialog's close box (on sway, which draws none, its kill command), then
-# Escape while the banner is typed.
+# The dialog dragged by its title bar, then its close box (on sway, which
+# draws none, its kill command), then Escape while the banner is typed.
 scenario_close_box() {
-  app "$NATIVE/quorbel" ${APP_DEBUG:-}
+  app "$NATIVE/quorbel"
   dialog || return
-  local at
+  local found_before="$DLG_X $DLG_Y"
+  local at from to moved
   shot dialog
+  # Moved first, by its title bar, as a person drags it.
+  from=$(title_at "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H") || { fail "no title bar known here"; return; }
+  to="$(( ${from% *} + (DLG_X < 500 ? 120 : -120) )) $(( ${from#* } + (DLG_Y < 380 ? 90 : -90) ))"
+  # shellcheck disable=SC2086
+  point $from
+  DISPLAY=$OUTER xdotool mousedown 1 2>>"$RUN/xdotool.log"
+  # shellcheck disable=SC2086
+  drag_to $from $to
+  DISPLAY=$OUTER xdotool mouseup 1 2>>"$RUN/xdotool.log"
+  moved=$(screen_py dialog --seconds 10 --pid "$APP") || { fail "the dialog was lost in the move"; return; }
+  read -r DLG_X DLG_Y DLG_W DLG_H <<<"$moved"
+  log "dragged from $from to $to: the dialog at $moved"
+  shot moved
+  [ "$DLG_X $DLG_Y" != "$(awk '{print $1, $2}' <<<"$found_before")" ] || fail "the dialog did not move"
   at=$(close_box_at "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H") || { fail "no close box known here"; return; }
   if [ "$at" = compositor ]; then
     close_by_compositor
@@ -255,7 +285,7 @@ scenario_close_box() {
 
 # Alt+F4 while the banner is typed.
 scenario_alt_f4() {
-  app "$NATIVE/quorbel" ${APP_DEBUG:-}
+  app "$NATIVE/quorbel"
   dialog || return
   key Escape
   dialog_gone

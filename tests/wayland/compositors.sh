@@ -177,6 +177,18 @@ close_by_compositor() {
   swaymsg -s "$SWAY_IPC" kill >>"$RUN/swaymsg.log" 2>&1
 }
 
+# title_at X Y W H: a point of the dialog's title bar, to drag it by.
+title_at() {
+  local at
+  at=$(close_box_at "$@") || return 1
+  if [ "$at" = compositor ]; then
+    # sway's title bar: about 20 pixels over the window.
+    echo $(($1 + 60)) $(($2 - 10))
+  else
+    echo $(($1 + 60)) "${at#* }"
+  fi
+}
+
 not_here() {
   case $COMPOSITOR/$2 in
     *) return 1 ;;
