@@ -244,6 +244,18 @@ scenario_pause() {
     fail "the picture had flipped before Escape"
 }
 
+# Escape on the dialog and, once it has gone, at once again, while the
+# program takes the screen (the compositor's answer to its full-screen
+# request still coming).
+scenario_early() {
+  app "$NATIVE/quorbel"
+  dialog || return
+  key Escape
+  dialog_gone
+  key Escape
+  ends_with_0 "Escape right after the dialog" 2000
+}
+
 # The dialog dragged by its title bar, then its close box (on sway, which
 # draws none, its kill command), then Escape while the banner is typed.
 scenario_close_box() {
@@ -295,7 +307,7 @@ scenario_alt_f4() {
   ends_with_0 "Alt+F4 while the banner is typed" 2000
 }
 
-SCENARIOS=(${WAYLAND_SCENARIOS:-text final pause close_box alt_f4})
+SCENARIOS=(${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4})
 for DRIVER in wayland x11; do
   for SCENARIO in "${SCENARIOS[@]}"; do
     RUN=$ART/$DRIVER/$SCENARIO

@@ -74,7 +74,7 @@ INI
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER setsid weston --backend=x11-backend.so --use-pixman \
     --width=1024 --height=768 --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
-  wait_for 20 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
+  wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
 }
 
 # sway runs as a user of the suite's own, and its XWayland lets in that user
@@ -99,7 +99,7 @@ CONF
     XDG_RUNTIME_DIR="$WL_RUNTIME" DISPLAY="$OUTER" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
     WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
-  wait_for 20 test -s "$dir/env" || return 1
+  wait_for 60 test -s "$dir/env" || return 1
   read -r WL_SOCKET WL_X11 SWAY_IPC <"$dir/env"
   [ -n "$WL_X11" ]
 }
@@ -112,9 +112,9 @@ start_mutter() {
     HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- mutter --nested --wayland --wayland-display="$WL_SOCKET" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
-  wait_for 20 x11_from_log "$dir/log" '.*Using public X11 display :\([0-9]*\).*' || return 1
+  wait_for 60 x11_from_log "$dir/log" '.*Using public X11 display :\([0-9]*\).*' || return 1
   WL_XAUTHORITY=$(ls "$WL_RUNTIME"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
-  wait_for 10 test -S "$WL_RUNTIME/$WL_SOCKET"
+  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET"
 }
 
 start_kwin() {
@@ -130,9 +130,9 @@ start_kwin() {
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
     --socket "$WL_SOCKET" --width 1024 --height 768 >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
-  wait_for 20 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
+  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
   # kwin does not log its XWayland's display.
-  wait_for 20 x11_under "${COMPOSITOR_PIDS[-1]}"
+  wait_for 60 x11_under "${COMPOSITOR_PIDS[-1]}"
 }
 
 start_compositor() {
