@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Text composed with a real input method, natively: IBus (Debian's ibus,
+# ibus-m17n and m17n-db) on an X server of its own with a window manager,
+# in a session bus and home of its own, driving the native build's text
+# dialog (ime.py says what is typed and checked). Artifacts:
+# build/ime-artifacts/ (steps.log, panel.log, screenshots, each program's
+# output). Exits non-zero when a check fails; ends within four minutes.
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+REPO=$(cd "$HERE/../.." && pwd)
+PROBE=${IME_PROBE:-$REPO/build/native/tests/text/text_probe}
+ART=${IME_ARTIFACTS:-$REPO/build/ime-artifacts}
+[ -x "$PROBE" ] || { echo "ime: $PROBE is not built"; exit 1; }
+rm -rf "$ART"
+mkdir -p "$ART/home" "$ART/runtime"
+chmod 700 "$ART/runtime"
+source "$REPO/scripts/xvfb.sh"
+start_xvfb 1024x768x24
+start_openbox || { echo "ime: openbox did not start"; exit 1; }
+trap 'kill "$WM_PID" "$XVFB_PID" 2>/dev/null' EXIT
+# IBus keeps its address and caches under the home; the panel and the
+# driver are Debian's Python, which has the IBus bindings.
+export HOME="$ART/home" XDG_CONFIG_HOME="$ART/home/.config" XDG_CACHE_HOME="$ART/home/.cache" \
+  XDG_RUNTIME_DIR="$ART/runtime"
+unset IBUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+timeout -k 10 240 dbus-run-session -- /usr/bin/python3 "$HERE/ime.py" "$PROBE" "$ART"
