@@ -167,8 +167,10 @@ def main():
     try:
         start(["ibus-daemon", "--panel=disable", "--config=/usr/libexec/ibus-memconf",
                "--replace", "--verbose"], "ibus-daemon", env=env)
-        address = wait_for("ibus-daemon's address", lambda: run("ibus", "address").stdout.strip()
-                           if "unix" in run("ibus", "address").stdout else None)
+        def address_known():
+            out = run("ibus", "address").stdout.strip()
+            return out if out.startswith("unix") else None
+        address = wait_for("ibus-daemon's address", address_known)
         note(f"ibus-daemon at {address}")
         here = os.path.dirname(os.path.abspath(__file__))
         start([sys.executable, os.path.join(here, "panel.py"), panel_path], "panel", env=env)

@@ -15,9 +15,18 @@ rm -rf "$ART"
 mkdir -p "$ART/home" "$ART/runtime"
 chmod 700 "$ART/runtime"
 source "$REPO/scripts/xvfb.sh"
-start_xvfb 1024x768x24
-start_openbox || { echo "ime: openbox did not start"; exit 1; }
-trap 'kill "$WM_PID" "$XVFB_PID" 2>/dev/null' EXIT
+# An X server and openbox; under load openbox may not be ready within its
+# five seconds, or the server's socket may go away with another server:
+# another pair, three times at most.
+for try in 1 2 3; do
+  start_xvfb 1024x768x24
+  trap 'kill "$WM_PID" "$XVFB_PID" 2>/dev/null' EXIT
+  start_openbox "$ART/openbox.log" && break
+  echo "ime: openbox did not start on $DISPLAY (try $try)"
+  kill "$WM_PID" "$XVFB_PID" 2>/dev/null
+  wait "$WM_PID" "$XVFB_PID" 2>/dev/null
+  [ "$try" -lt 3 ] || exit 1
+done
 # IBus keeps its address and caches under the home; the panel and the
 # driver are Debian's Python, which has the IBus bindings.
 export HOME="$ART/home" XDG_CONFIG_HOME="$ART/home/.config" XDG_CACHE_HOME="$ART/home/.cache" \
