@@ -11,7 +11,8 @@ After each key it waits until IBus shows the composition the step names,
 and until the box's caret has moved when the box's text grew. Where a step
 says so, the cursor location IBus was given (where its candidate window
 goes) must be the caret the box draws, found in a screenshot. At the end
-the box's bytes (typed.hex) must be the composed text in code page 1252.
+ibus-daemon ends, AFTER_IBUS is typed as plain keys, and the box's bytes
+(typed.hex) must be the composed text and those keys in code page 1252.
 
 Usage: ime.py PROBE ARTIFACTS
 Exits non-zero on the first fault, after saying what it saw.
@@ -48,6 +49,8 @@ STEPS = [
     ("grave", "à", "GRÜßE \r\nÇA V", True),
     ("period", None, "GRÜßE \r\nÇA VÀ.", False),
 ]
+# Typed after ibus-daemon has ended.
+AFTER_IBUS = "ok"
 DIALOG = "Type any Text"
 WAIT_S = 20  # each wait's own deadline
 
@@ -165,7 +168,7 @@ def main():
     panel = PanelLog(panel_path)
     status = 1
     try:
-        start(["ibus-daemon", "--panel=disable", "--config=/usr/libexec/ibus-memconf",
+        daemon = start(["ibus-daemon", "--panel=disable", "--config=/usr/libexec/ibus-memconf",
                "--replace", "--verbose"], "ibus-daemon", env=env)
         def address_known():
             out = run("ibus", "address").stdout.strip()
@@ -228,13 +231,19 @@ def main():
                     raise Fault(f"after {key}: IBus places its window at {cursor} (x, y, w, h), "
                                 f"the box's caret is drawn at {carets} (x, top, height)")
 
+        # IBus going away while the dialog is up: keys type as without it.
+        daemon.terminate()
+        daemon.wait(10)
+        note("ibus-daemon ended")
+        run("xdotool", "type", "--delay", "40", AFTER_IBUS)
         run("xdotool", "key", "Escape")
         wait_for("the probe's end", lambda: program.poll() is not None)
         got = open(typed).read().strip() if os.path.exists(typed) else "-"
-        expected = STEPS[-1][2].encode("cp1252").hex()
+        text = STEPS[-1][2] + AFTER_IBUS.upper()
+        expected = text.encode("cp1252").hex()
         note(f"bytes {got}, expected {expected}")
         if got != expected:
-            raise Fault(f"the box holds {got}, expected {expected} ({STEPS[-1][2]!r} in 1252)")
+            raise Fault(f"the box holds {got}, expected {expected} ({text!r} in 1252)")
         print(f"ime: passed ({len(STEPS)} keys composed through IBus, the caret followed "
               f"at {sum(s[3] for s in STEPS)} points, bytes {got})")
         status = 0
