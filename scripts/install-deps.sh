@@ -26,6 +26,9 @@ if [ "${1:-run}" = test ]; then
   # Text typed on other keyboard layouts (setxkbmap, and keys bound by
   # xmodmap), with a German locale.
   need+=(x11-xkb-utils x11-xserver-utils xkb-data locales)
+  # Text composed with a real input method: IBus with m17n's engines, and
+  # Debian's Python with IBus's bindings for the suite's own panel.
+  need+=(ibus ibus-m17n m17n-db python3-gi gir1.2-ibus-1.0)
 fi
 
 # wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit

@@ -104,6 +104,9 @@ struct Event {
 struct TextArea {
   int x = 0, y = 0, width = 0, height = 0;
   bool focused = false;  // has the keyboard focus
+  // Its caret, in the window's pixels, while the box has the focus and the
+  // caret is in view; caretHeight 0 without one.
+  int caretX = 0, caretY = 0, caretHeight = 0;
 };
 
 struct AudioFormat {
@@ -220,7 +223,8 @@ class Backend {
   // --- text input (UI thread) ---
   // The boxes of `window` where text is typed, in the window's pixels, one
   // of them perhaps with the keyboard focus. The desktop places an input
-  // method's window beside the focused one; in the browser the page keeps
+  // method's window at the focused one's caret (beside the box without
+  // one), told again as the caret moves; in the browser the page keeps
   // an editable element focused while one has the focus (input methods and
   // soft keyboards deliver text there), and a tap on a box brings up the
   // keyboard.
