@@ -281,6 +281,27 @@ void SdlBackend::LeaveFullScreen(backend::NativeWindow window) {
   SDL_SetWindowAlwaysOnTop(native, SDL_FALSE);
 }
 
+bool SdlBackend::ShowsWindowed() const { return true; }
+
+void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::DisplayMode& mode) {
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  // Out of full screen first: the window manager then puts back the size
+  // from before it, and the size asked for below comes after that.
+  LeaveFullScreen(window);
+  SDL_SetWindowBordered(native, SDL_TRUE);
+  SDL_SetWindowResizable(native, SDL_TRUE);
+  SDL_SetWindowSize(native, std::max(mode.width, 1), std::max(mode.height, 1));
+  int display = SDL_GetWindowDisplayIndex(native);
+  if (display < 0) display = 0;
+  SDL_SetWindowPosition(native, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
+  SDL_RaiseWindow(native);
+  SDL_SetWindowInputFocus(native);
+  active_ = window;
+}
+
 bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
   SDL_Window* native = Native(window);
   return native && SDL_GetWindowSurface(native);
@@ -288,7 +309,12 @@ bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
 
 void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
   SDL_Window* native = Native(window);
-  present::PutPixels(pixels, native ? SDL_GetWindowSurface(native) : nullptr);
+  if (!native) return;
+  // The window's size is in logical pixels, its surface's in the output's:
+  // they differ on an output of scale 2 or 1.5.
+  int logicalWidth = 0, logicalHeight = 0;
+  SDL_GetWindowSize(native, &logicalWidth, &logicalHeight);
+  present::PutPixels(pixels, SDL_GetWindowSurface(native), logicalWidth, logicalHeight);
 }
 
 void SdlBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {
