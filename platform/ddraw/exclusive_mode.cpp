@@ -47,14 +47,22 @@ void ForgetScreenOwner(HWND window) {
   }
 }
 
-// Shows exclusive mode on its target: the whole output, or a window.
+// Shows exclusive mode on its target: the whole output, or a window of the
+// window's own size (the program's mode placed in it by the presenting rule).
 void ShowOnTarget(backend::NativeWindow native, const desktop::DesktopMode& mode) {
   backend::Backend& b = backend::TheBackend();
-  const backend::DisplayMode shown{mode.width, mode.height, mode.bitsPerPixel};
-  if (b.ShowsWindowed() && desktop::ExclusiveInWindow())
-    b.EnterWindowed(native, shown);
-  else
-    b.EnterFullScreen(native, shown);
+  if (!b.ShowsWindowed()) {
+    b.EnterFullScreen(native, backend::DisplayMode{mode.width, mode.height, mode.bitsPerPixel});
+    return;
+  }
+  desktop::DesktopMode output = mode;
+  if (auto desktop = b.DesktopMode()) output = {desktop->width, desktop->height, mode.bitsPerPixel};
+  if (desktop::ExclusiveInWindow()) {
+    const desktop::DesktopMode window = desktop::WindowedMode(output);
+    b.EnterWindowed(native, backend::DisplayMode{window.width, window.height, mode.bitsPerPixel});
+  } else {
+    b.EnterFullScreen(native, backend::DisplayMode{output.width, output.height, mode.bitsPerPixel});
+  }
 }
 
 LRESULT EnterOnOwnerThread(HWND hwnd) {

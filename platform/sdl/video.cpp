@@ -118,6 +118,28 @@ bool RequestFullScreen(SDL_Window* native, bool on) {
 #endif
 }
 
+// Places and sizes the inside of `native` (X11) by a request to the window
+// manager that is not waited for; SDL's own waits up to 100 ms for the new
+// size.
+bool RequestPlace(SDL_Window* native, int x, int y, int width, int height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Info(native, &info)) return false;
+  Display* display = info.info.x11.display;
+  XMoveResizeWindow(display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(display);
+  return true;
+#else
+  (void)native;
+  (void)x;
+  (void)y;
+  (void)width;
+  (void)height;
+  return false;
+#endif
+}
+
 }  // namespace
 
 bool SdlBackend::Start() {
@@ -291,11 +313,17 @@ void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::Disp
   LeaveFullScreen(window);
   SDL_SetWindowBordered(native, SDL_TRUE);
   SDL_SetWindowResizable(native, SDL_TRUE);
-  SDL_SetWindowSize(native, std::max(mode.width, 1), std::max(mode.height, 1));
+  const int width = std::max(mode.width, 1), height = std::max(mode.height, 1);
   int display = SDL_GetWindowDisplayIndex(native);
-  if (display < 0) display = 0;
-  SDL_SetWindowPosition(native, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  SDL_Rect bounds{0, 0, width, height};
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0)
+    SDL_GetDisplayBounds(0, &bounds);
+  const int x = bounds.x + std::max(0, (bounds.w - width) / 2);
+  const int y = bounds.y + std::max(0, (bounds.h - height) / 2);
+  if (!RequestPlace(native, x, y, width, height)) {
+    SDL_SetWindowSize(native, width, height);
+    SDL_SetWindowPosition(native, x, y);
+  }
   if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
   SDL_RaiseWindow(native);
   SDL_SetWindowInputFocus(native);
