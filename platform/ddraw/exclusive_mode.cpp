@@ -55,8 +55,7 @@ void ShowOnTarget(backend::NativeWindow native, const desktop::DesktopMode& mode
     b.EnterFullScreen(native, backend::DisplayMode{mode.width, mode.height, mode.bitsPerPixel});
     return;
   }
-  desktop::DesktopMode output = mode;
-  if (auto desktop = b.DesktopMode()) output = {desktop->width, desktop->height, mode.bitsPerPixel};
+  const desktop::DesktopMode output = desktop::OutputMode();
   if (desktop::ExclusiveInWindow()) {
     const desktop::DesktopMode window = desktop::WindowedMode(output);
     b.EnterWindowed(native, backend::DisplayMode{window.width, window.height, mode.bitsPerPixel});

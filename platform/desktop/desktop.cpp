@@ -42,10 +42,24 @@ bool BackendReady() {
   return OnUiThread() && b.Start();
 }
 
-DesktopMode CurrentDesktopMode() {
+DesktopMode OutputMode() {
   DesktopMode mode{640, 480, 32};
   if (watch::Watcher* watcher = watch::Current())
     if (watcher->DesktopMode(&mode.width, &mode.height, &mode.bitsPerPixel)) return mode;
+  if (!BackendReady()) return mode;
+  if (auto desktop = backend::TheBackend().DesktopMode()) {
+    mode.width = desktop->width;
+    mode.height = desktop->height;
+    mode.bitsPerPixel = desktop->bitsPerPixel;
+  }
+  return mode;
+}
+
+DesktopMode CurrentDesktopMode() {
+  if (watch::Watcher* watcher = watch::Current()) {
+    DesktopMode mode{640, 480, 32};
+    if (watcher->DesktopMode(&mode.width, &mode.height, &mode.bitsPerPixel)) return mode;
+  }
   Target& target = TheTarget();
   bool windowed;
   {
@@ -53,13 +67,8 @@ DesktopMode CurrentDesktopMode() {
     if (target.held) return *target.held;
     windowed = target.windowed;
   }
-  if (!BackendReady()) return windowed ? WindowedMode(mode) : mode;
-  if (auto desktop = backend::TheBackend().DesktopMode()) {
-    mode.width = desktop->width;
-    mode.height = desktop->height;
-    mode.bitsPerPixel = desktop->bitsPerPixel;
-  }
-  return windowed ? WindowedMode(mode) : mode;
+  const DesktopMode output = OutputMode();
+  return windowed ? WindowedMode(output) : output;
 }
 
 void ShowExclusiveInWindow(bool windowed, int width, int height) {

@@ -27,6 +27,10 @@ struct DesktopMode {
 // with 32 bits per pixel when there is no screen at all.
 DesktopMode CurrentDesktopMode();
 
+// The output's mode: the one a test chose, else the screen's, else 640 x 480
+// with 32 bits per pixel.
+DesktopMode OutputMode();
+
 // Where exclusive mode is shown: the whole output (the default), or a window
 // on the desktop (--window, Alt+Enter). `width` x `height` is the window's
 // client size; 0 for the default, the largest 4:3 size within 80 % of the

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     bool bad = false;
     if (standin::desktop::TakeWindowOption(argv[i], &bad)) {
       if (bad) {
-        std::fprintf(stderr, "%s: --window=WIDTHxHEIGHT takes two numbers from 1 to 16384, not '%s'\n",
+        std::fprintf(stderr,
+                     "%s: --window=WIDTHxHEIGHT takes two numbers from 1 to 16384, not '%s'\n",
                      argv[0], argv[i] + std::strlen("--window="));
         return 2;
       }

@@ -12,9 +12,8 @@ Placement Place(int pictureWidth, int pictureHeight, int targetWidth, int target
   if (pictureWidth == logicalWidth && pictureHeight == logicalHeight) {
     p.width = targetWidth;
     p.height = targetHeight;
-    const bool whole =
-        targetWidth % pictureWidth == 0 && targetHeight % pictureHeight == 0 &&
-        targetWidth / pictureWidth == targetHeight / pictureHeight;
+    const bool whole = targetWidth % pictureWidth == 0 && targetHeight % pictureHeight == 0 &&
+                       targetWidth / pictureWidth == targetHeight / pictureHeight;
     p.factor = whole ? targetWidth / pictureWidth : 0;
     return p;
   }

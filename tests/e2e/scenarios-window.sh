@@ -10,10 +10,17 @@ WINDOW_SCENARIOS=(window_default window_resize_2x window_resize_banner alt_enter
 # platform has it.
 WINDOW_NATIVE_ONLY=("${WINDOW_SCENARIOS[@]}")
 
-# The default window on this run's 1024 x 768 screen: the largest 4:3 size
+# The default window on the usual 1024 x 768 screen: the largest 4:3 size
 # within 80 % of it.
 DEFAULT_WINDOW_W=816
 DEFAULT_WINDOW_H=612
+
+# The picture checker's backdrop is exact only at the sheet's size (640 x
+# 480) and above: enlarged twice that needs a screen larger than the usual.
+use_large_screen() {
+  SCREEN_W=1400
+  SCREEN_H=1050
+}
 
 # wait_client_size W H: until the main window's inside is W x H; its place
 # then in RX RY RW RH.
@@ -105,37 +112,37 @@ scenario_window_default() {
   finish_exact
 }
 
-# --window=400x300, then the window made 800 x 600: the same mode, each pixel
-# a 2 x 2 block; then 600 x 450 (no whole factor: fitted, aspect kept); the
-# close box ends it.
+# --window=640x480, then the window made 1280 x 960: the same mode, each
+# pixel a 2 x 2 block; then 1200 x 700 (a whole factor of 1, centred on
+# black); the close box ends it.
 scenario_window_resize_2x() {
+  use_large_screen
   e2e_setup
-  APP_ARGS=(--window=400x300)
-  MODE_W=400 MODE_H=300
+  APP_ARGS=(--window=640x480)
+  MODE_W=640 MODE_H=480
   open_dialog || return
-  expect_text ''
-  type_into_box ''
+  expect_text 'TYPIST@EXAMPLE.COM'
   key Escape
   main_window || return
-  wait_client_size 400 300 || return
+  wait_client_size 640 480 || return
   view_window 1
   wait_screen banner-typed 25 progress --expect all || return
   shot final-1x
   check "at 1x the last picture is exact" check_py final --assets "$APP_ASSETS" \
     --text "$ART/expected-text" --shot "$ART/final-1x.png" --out "$ART"
-  resize_window 800 600 || return
+  resize_window 1280 960 || return
   view_window 2
   wait_screen final-2x 10 final --text "$ART/expected-text" --out "$ART" ||
     fail "at 2x the last picture is not exact in crisp 2 x 2 blocks"
-  resize_window 900 500 || return
-  # 900 x 500 takes a whole factor of 1 only (500 < 600): centred, black around.
+  resize_window 1200 700 || return
+  # 1200 x 700 takes a whole factor of 1 only (700 < 960): centred, black around.
   view_window 1
-  wait_screen final-900x500 10 final --text "$ART/expected-text" --out "$ART" ||
-    fail "in 900 x 500 the picture is not exact at 1x in the middle"
-  shot final-900x500-screen
-  CHECK_VIEW=(--region "$RX" "$RY" 250 100)
+  wait_screen final-1200x700 10 final --text "$ART/expected-text" --out "$ART" ||
+    fail "in 1200 x 700 the picture is not exact at 1x in the middle"
+  shot final-1200x700-screen
+  CHECK_VIEW=(--region "$RX" "$RY" 280 110)
   check "left of the picture is black" \
-    check_py blank --colour 0 0 0 --shot "$ART/final-900x500-screen.png"
+    check_py blank --colour 0 0 0 --shot "$ART/final-1200x700-screen.png"
   CHECK_VIEW=()
   local x y pressed
   read -r x y < <(close_box "$MAIN") || {
@@ -151,20 +158,20 @@ scenario_window_resize_2x() {
 # The window resized while the banner types: typing goes on, the picture
 # whole at the new size.
 scenario_window_resize_banner() {
+  use_large_screen
   e2e_setup
   capture_audio_env
-  APP_ARGS=(--window=400x300)
-  MODE_W=400 MODE_H=300
+  APP_ARGS=(--window=640x480)
+  MODE_W=640 MODE_H=480
   open_dialog "${AUDIO_ENV[@]}" || return
-  expect_text ''
-  type_into_box ''
+  expect_text 'TYPIST@EXAMPLE.COM'
   key Escape
   main_window || return
-  wait_client_size 400 300 || return
+  wait_client_size 640 480 || return
   view_window 1
   wait_typed 5 || return
   check "the banner was still being typed" test "$TYPED" -lt "$BANNER_FIRST_LINE_GLYPHS"
-  resize_window 800 600 || return
+  resize_window 1280 960 || return
   view_window 2
   finish_exact
 }
@@ -202,8 +209,7 @@ scenario_alt_enter_banner() {
   capture_audio_env
   MODE_W=$SCREEN_W MODE_H=$SCREEN_H
   open_dialog "${AUDIO_ENV[@]}" || return
-  expect_text ''
-  type_into_box ''
+  expect_text 'TYPIST@EXAMPLE.COM'
   key Escape
   main_window || return
   wait_typed 5 || return
