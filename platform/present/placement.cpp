@@ -17,8 +17,15 @@ Placement Place(int pictureWidth, int pictureHeight, int targetWidth, int target
     p.factor = whole ? targetWidth / pictureWidth : 0;
     return p;
   }
+  // A whole factor counts the target's pixels; one that would show the
+  // picture smaller than its logical size (an output of scale 2 or 3, a
+  // phone's device pixels) gives way to the fitted picture.
   const int factor = std::min(targetWidth / pictureWidth, targetHeight / pictureHeight);
-  if (factor >= 1) {
+  const double scale =
+      logicalWidth > 0 && logicalHeight > 0
+          ? std::min(double(targetWidth) / logicalWidth, double(targetHeight) / logicalHeight)
+          : 1.0;
+  if (factor >= 1 && factor + 0.01 >= scale) {
     p.factor = factor;
     p.width = pictureWidth * factor;
     p.height = pictureHeight * factor;

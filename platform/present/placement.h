@@ -18,8 +18,9 @@ struct Placement {
 // - A picture of the target's logical size (the mode was made for this
 //   target) covers the whole target: crisp blocks at a whole scale,
 //   resampled once at a fractional one.
-// - Otherwise the largest whole factor that fits, centred; where none fits
-//   (a target smaller than the picture), fitted with the aspect kept.
+// - Otherwise the largest whole factor of target pixels that fits, centred,
+//   where it shows the picture at least at its logical size; else (a target
+//   smaller than the picture, a phone turned) fitted with the aspect kept.
 Placement Place(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight,
                 int logicalWidth, int logicalHeight);
 // A target whose pixels are its logical pixels.
