@@ -90,6 +90,13 @@ finish_exact() {
 # --window: the default size, the picture at 1x in it, other programs usable
 # beside it.
 scenario_window_default() {
+  local size rc
+  for size in 0x600 800x 800x600x2 16385x600; do
+    rc=0
+    "$E2E_NATIVE_DIR/quorbel" "--window=$size" >"$ART/refused.out" 2>"$ART/refused.err" || rc=$?
+    check "the program refuses the window size $size (code 2, a message)" \
+      eval "[ $rc -eq 2 ] && grep -q -- '--window=WIDTHxHEIGHT' '$ART/refused.err'"
+  done
   e2e_setup
   capture_audio_env
   APP_ARGS=(--window)
