@@ -196,7 +196,10 @@ std::optional<backend::DisplayMode> SdlBackend::DesktopMode() {
 
 backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) {
   if (!Started()) return 0;
-  Uint32 flags = SDL_WINDOW_HIDDEN;
+  // Frames in the output's pixels where it has a scale (Wayland): the
+  // presenting rule then enlarges each logical pixel itself, crisp, rather
+  // than the compositor (X11 has no scale: no change there).
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* native = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, std::max(spec.width, 1),
