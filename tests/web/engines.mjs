@@ -172,7 +172,7 @@ async function webkit({sharedMemory = true} = {}) {
     stopAll();
     throw e;
   }
-  const KEYS = {Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Shift: Key.SHIFT};
+  const KEYS = {Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Shift: Key.SHIFT, Alt: Key.ALT};
   const key = (k) => KEYS[k] || k;
   const actions = () => driver.actions({async: true});
   // The page's own list of what reached it uncaught.
@@ -242,7 +242,9 @@ async function savedCanvas(b, file) {
 
 const pageState = (b) => b.run(() => document.body.dataset.state);
 
-async function startProgram(b, url) {
+// The program started from the start screen; its mode the screen's (full
+// screen), or with `inPage` the page's size as it is.
+async function startProgram(b, url, {inPage = false} = {}) {
   await b.open(url);
   await waitFor(b, 'the start screen', () => document.body.dataset.state === 'ready' ||
                                               document.body.dataset.state === 'failed');
@@ -255,7 +257,11 @@ async function startProgram(b, url) {
   check(await pageState(b) === 'running',
         'not running: ' + await b.run(() => document.getElementById('message').textContent));
   const mode = await b.run(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-  check(mode[0] === SIZE.width && mode[1] === SIZE.height, 'the display mode is ' + mode.join(' x '));
+  const want = inPage ? await b.run(() => [document.getElementById('stage').clientWidth,
+                                           document.getElementById('stage').clientHeight])
+                      : [SIZE.width, SIZE.height];
+  check(mode[0] === want[0] && mode[1] === want[1],
+        'the display mode is ' + mode.join(' x ') + ', not ' + want.join(' x '));
   await sleep(300);  // the dialog painted
 }
 
@@ -307,7 +313,7 @@ const scenarios = {
   // largest whole factor that fits, centred; fitted where none fits);
   // Alt+Enter takes full screen and leaves it without ending the program.
   async in_window({b, url, art}) {
-    await startProgram(b, url + '?window');
+    await startProgram(b, url + '?window', {inPage: true});
     check(await b.run(() => document.fullscreenElement === null), 'the page asked for full screen');
     await b.press('Escape');  // the dialog: Cancel
     await finalScreen(b, art, 'TYPIST@EXAMPLE.COM');
