@@ -68,7 +68,10 @@ DesktopMode CurrentDesktopMode() {
     windowed = target.windowed;
   }
   const DesktopMode output = OutputMode();
-  return windowed ? WindowedMode(output) : output;
+  // A backend without desktop windows (the browser's page) shows exclusive
+  // mode on its one screen whatever was asked.
+  if (!windowed || !BackendReady() || !backend::TheBackend().ShowsWindowed()) return output;
+  return WindowedMode(output);
 }
 
 void ShowExclusiveInWindow(bool windowed, int width, int height) {
