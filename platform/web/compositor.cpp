@@ -215,9 +215,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int standin_web_place(int pictureWidth, int pictureHeight, int targetWidth,
                                            int targetHeight, int logicalWidth, int logicalHeight,
                                            int field) {
-  const standin::present::Placement p =
-      standin::present::Place(pictureWidth, pictureHeight, targetWidth, targetHeight,
-                              logicalWidth, logicalHeight);
+  const standin::present::Placement p = standin::present::Place(
+      pictureWidth, pictureHeight, targetWidth, targetHeight, logicalWidth, logicalHeight);
   const int fields[5] = {p.x, p.y, p.width, p.height, p.factor};
   return field >= 0 && field < 5 ? fields[field] : 0;
 }
