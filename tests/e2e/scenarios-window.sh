@@ -15,8 +15,9 @@ WINDOW_NATIVE_ONLY=("${WINDOW_SCENARIOS[@]}")
 DEFAULT_WINDOW_W=816
 DEFAULT_WINDOW_H=612
 
-# The picture checker's backdrop is exact only at the sheet's size (640 x
-# 480) and above: enlarged twice that needs a screen larger than the usual.
+# The picture checker models the backdrop's stretch where it enlarges the
+# sheet (640 x 480 and above), not where it shrinks it: a mode that size,
+# enlarged twice, needs a screen larger than the usual.
 use_large_screen() {
   SCREEN_W=1400
   SCREEN_H=1050
@@ -35,9 +36,8 @@ wait_client_size() {
   return 1
 }
 
-# view_window [FACTOR]: the checks look inside the main window, the picture
-# enlarged there by FACTOR (centred: the window's inside is the picture's
-# FACTOR times, or larger).
+# view_window [FACTOR [W H]]: the checks look inside the main window at the
+# W x H mode (MODE_W x MODE_H) enlarged there by FACTOR, centred.
 view_window() {
   local factor=${1:-1} w=${2:-$MODE_W} h=${3:-$MODE_H}
   read -r RX RY RW RH < <(window_geometry "$MAIN")
