@@ -1,7 +1,8 @@
 # Sourced by scenarios.sh: the program ended at a random moment of its
 # sequence, by Escape or by closing its window (Alt+F4: the window manager
 # closes it as the close box does), and (native) switched by Alt+Enter to a
-# window and back at random moments before Escape. Every run must end by itself with code 0
+# window and back at random moments before Escape, or ended by Escape with
+# exclusive mode in a window from the start (stress_window). Every run must end by itself with code 0
 # within EXIT_BOUND_MS. A run is named stress_escape@N-DELAY or
 # stress_close@N-DELAY: the Nth run of its kind, ended DELAY milliseconds
 # after the dialog closed. One run again: tests/e2e/scenario.sh native
@@ -22,7 +23,7 @@ seed, build, count, span = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), int(
 # One generator per build and kind, so that changing one count leaves the
 # other runs' moments as they were.
 # Alt+Enter is the stand-in's: the native build only.
-kinds = ("escape", "close", "switch") if build == "native" else ("escape", "close")
+kinds = ("escape", "close", "switch", "window") if build == "native" else ("escape", "close")
 for kind in kinds:
     rng = random.Random("%d/%s/%s" % (seed, build, kind))
     for n in range(count):
@@ -103,5 +104,10 @@ scenario_stress_switch() {
 }
 
 scenario_stress_escape() { stress_run escape "$1"; }
+# Escape at a random moment with exclusive mode in a window (--window).
+scenario_stress_window() {
+  APP_ARGS=(--window)
+  stress_run escape "$1"
+}
 scenario_stress_close() { stress_run close "$1"; }
 
