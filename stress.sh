@@ -5,7 +5,8 @@
 # Alt+Enter to a window and back at random moments and by Escape in a window
 # (--window), each run on an X server of its
 # own, several at once; and the web build in headless Chromium by Escape, the
-# close box, leaving full screen and a reload (tests/web/stress.mjs). Every
+# close box, leaving full screen, a reload and Escape after Alt+Enter twice
+# (tests/web/stress.mjs). Every
 # run must end by itself with code 0 within a second (the web page saying
 # so, its workers gone). Prints the counts, and exits non-zero when any run
 # failed.
