@@ -3,13 +3,12 @@
 # to a few seconds after the banner, again and again: by Escape and by closing
 # its window (Alt+F4, as the close box does), and natively by Escape after
 # Alt+Enter to a window and back at random moments and by Escape in a window
-# (--window), each run on an X server of its
-# own, several at once; and the web build in headless Chromium by Escape, the
-# close box, leaving full screen, a reload and Escape after Alt+Enter twice
-# (tests/web/stress.mjs). Every
-# run must end by itself with code 0 within a second (the web page saying
-# so, its workers gone). Prints the counts, and exits non-zero when any run
-# failed.
+# (--window), each run on an X server of its own, several at once; and the
+# web build in headless Chromium by Escape, the close box, leaving full
+# screen, a reload and Escape after Alt+Enter twice (tests/web/stress.mjs).
+# Every run must end by itself with code 0 within a second (the web page
+# saying so, its workers gone). Prints the counts, and exits non-zero when
+# any run failed.
 #
 #   ./stress.sh                      100 native and 20 Windows runs of each kind, 100 web runs
 #   ./stress.sh --long               1000 native and 100 Windows of each kind, 300 web runs
