@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the native program and runs it from the folder that holds its
 # assets; exits with the program's code.
+#   ./run.sh --window[=WxH]  the same, the full-screen picture in a window
 #   ./run.sh web   builds the web build and serves it on http://127.0.0.1:8000/
 #                  (port from PORT), printing the address.
 set -euo pipefail
@@ -17,4 +18,4 @@ scripts/install-deps.sh run
 cmake --preset native-run >/dev/null
 cmake --build --preset native-run -j"$(nproc)"
 cd build/native-run
-exec ./quorbel
+exec ./quorbel "$@"

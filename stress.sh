@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Ends the program at random moments of its sequence, from the dialog's close
 # to a few seconds after the banner, again and again: by Escape and by closing
-# its window (Alt+F4, as the close box does), each run on an X server of its
-# own, several at once; and the web build in headless Chromium by Escape, the
-# close box, leaving full screen and a reload (tests/web/stress.mjs). Every
-# run must end by itself with code 0 within a second (the web page saying
-# so, its workers gone). Prints the counts, and exits non-zero when any run
-# failed.
+# its window (Alt+F4, as the close box does), and natively by Escape after
+# Alt+Enter to a window and back at random moments and by Escape in a window
+# (--window), each run on an X server of its own, several at once; and the
+# web build in headless Chromium by Escape, the close box, leaving full
+# screen, a reload and Escape after Alt+Enter twice (tests/web/stress.mjs).
+# Every run must end by itself with code 0 within a second (the web page
+# saying so, its workers gone). Prints the counts, and exits non-zero when
+# any run failed.
 #
 #   ./stress.sh                      100 native and 20 Windows runs of each kind, 100 web runs
 #   ./stress.sh --long               1000 native and 100 Windows of each kind, 300 web runs
@@ -87,7 +89,7 @@ fi
 
 failed=0
 for build in native windows; do
-  for kind in escape close; do
+  for kind in escape close switch window; do
     total=0 passed=0 slowest=0
     failures=()
     while read -r b run; do
@@ -105,6 +107,8 @@ for build in native windows; do
     [ "$total" -eq 0 ] && continue
     what=Escape
     [ "$kind" = close ] && what="the window closed (Alt+F4)"
+    [ "$kind" = switch ] && what="Escape after Alt+Enter twice at random moments"
+    [ "$kind" = window ] && what="Escape in a window (--window)"
     echo "$build, $what: $passed of $total runs ended with code 0 within ${EXIT_BOUND_MS} ms (slowest ${slowest} ms)"
     for f in "${failures[@]}"; do
       echo "  FAILED: $f ($(grep -h 'FAIL:' "$E2E_ARTIFACTS/$f/steps.log" 2>/dev/null | head -2 | tr '\n' ' '))"

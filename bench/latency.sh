@@ -99,6 +99,10 @@ through_server() {
 : >"$out"
 if [[ $parts == *" probes "* ]]; then
   (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" present) | grep '^{' | label present >>"$out"
+  # Exclusive mode in a window of 900 x 500 made 1800 x 1000: each frame
+  # enlarged 2 x on its way (the presenting rule's whole factor).
+  (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" present-window --window=900x500) | grep '^{' |
+    label present-window >>"$out"
   (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sleep) | grep '^{' | label sleep >>"$out"
   (cd "$work" && SDL_AUDIODRIVER=dummy "$probes" sound) | grep '^{' | grep -v '"requests"' |
     label sound-dummy >>"$out"

@@ -31,6 +31,9 @@ if [ "${1:-run}" = test ]; then
   # driver draws with it where the compositor draws none).
   need+=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
          libdecor-0-plugin-1-cairo)
+  # Text composed with a real input method: IBus with m17n's engines, and
+  # Debian's Python with IBus's bindings for the suite's own panel.
+  need+=(ibus ibus-m17n m17n-db python3-gi gir1.2-ibus-1.0)
 fi
 
 # wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit

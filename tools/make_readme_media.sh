@@ -4,11 +4,13 @@
 #   docs/media/dialog.png          the dialog (native build)
 #   docs/media/final-screen.png    the last picture (native build)
 #   docs/media/banner.gif          the banner being typed (native build)
+#   docs/media/window.png          the native build with --window=1024x768 beside another program
 #   docs/media/windows-wine.png    the Windows program's last picture under Wine
 #   docs/media/web-phone.png       the web build's last picture on a phone
 #                                  (tests/web/phone.mjs, Chromium's mobile emulation)
-# Usage: tools/make_readme_media.sh   (build/native, build/windows and build/web built first;
-# E2E_NATIVE_DIR / E2E_WINDOWS_DIR name other build folders)
+# Usage: tools/make_readme_media.sh [PART...]   (build/native, build/windows and build/web
+# built first; E2E_NATIVE_DIR / E2E_WINDOWS_DIR name other build folders). PARTs:
+# native, window, windows, phone; all of them by default.
 set -u
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 OUT=$REPO/docs/media
@@ -79,6 +81,35 @@ native_media() {
   [ "$FAILURES" -eq 0 ]
 }
 
+# --window=1024x768 on a 1600 x 900 desktop, a calculator beside it, the
+# banner typed to its end.
+window_media() {
+  E2E_BUILD=native
+  ART=$WORK/window
+  mkdir -p "$ART"
+  source "$REPO/tests/e2e/lib.sh"
+  source "$REPO/tests/e2e/scenarios.sh"
+  SCREEN_W=1600
+  SCREEN_H=900
+  e2e_setup
+  xcalc -geometry 220x330+40+300 >/dev/null 2>&1 &
+  PIDS_TO_STOP+=($!)
+  wait_window '^Calculator$' 10 >/dev/null || return 1
+  APP_ARGS=(--window=1024x768)
+  open_dialog || return 1
+  key Return
+  main_window || return 1
+  local x y w h
+  read -r x y w h < <(window_geometry "$MAIN")
+  CHECK_VIEW=(--region "$x" "$y" "$w" "$h")
+  wait_screen banner-typed 25 progress --expect all || return 1
+  sleep 0.5
+  shot final
+  cp "$ART/final.png" "$OUT/window.png"
+  end_by "Escape after the banner" Escape
+  [ "$FAILURES" -eq 0 ]
+}
+
 windows_media() {
   E2E_BUILD=windows
   ART=$WORK/windows
@@ -98,16 +129,24 @@ windows_media() {
   [ "$FAILURES" -eq 0 ]
 }
 
+parts=" ${*:-native window windows phone} "
 source "$REPO/tests/e2e/lib.sh"
-make_wine_template
-(native_media) >"$WORK/native.log" 2>&1 &
-native=$!
-(windows_media) >"$WORK/windows.log" 2>&1 &
-windows=$!
+pids=()
+names=()
+for part in native window windows; do
+  [[ $parts == *" $part "* ]] || continue
+  [ "$part" = windows ] && make_wine_template
+  ("${part}_media") >"$WORK/$part.log" 2>&1 &
+  pids+=($!)
+  names+=("$part")
+done
 status=0
-wait $native || { echo "native pictures failed: see $WORK/native.log"; status=1; }
-wait $windows || { echo "Windows pictures failed: see $WORK/windows.log"; status=1; }
-PHONE_MEDIA=$OUT/web-phone.png node "$REPO/tests/web/phone.mjs" "$REPO/build/web" "$WORK/phone" phone \
-  >"$WORK/phone.log" 2>&1 || { echo "the phone's picture failed: see $WORK/phone.log"; status=1; }
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || { echo "${names[$i]} pictures failed: see $WORK/${names[$i]}.log"; status=1; }
+done
+if [[ $parts == *" phone "* ]]; then
+  PHONE_MEDIA=$OUT/web-phone.png node "$REPO/tests/web/phone.mjs" "$REPO/build/web" "$WORK/phone" phone \
+    >"$WORK/phone.log" 2>&1 || { echo "the phone's picture failed: see $WORK/phone.log"; status=1; }
+fi
 ls -l "$OUT"
 exit $status

@@ -6,6 +6,9 @@
 //            blitted, with pauses between blits as when a text is typed, and
 //            the screen's pixel under it is read back through a connection
 //            of its own (XGetImage) until it has the colour.
+//   present-window  the same with exclusive mode in a window (run with
+//            --window=WIDTHxHEIGHT), the window made twice that size, so
+//            that each frame is enlarged 2 x before it is shown.
 //   sound    PlaySoundA(SND_ASYNC) of TWSND.wav until its first samples are
 //            handed to the audio device (the audio output's callback
 //            timestamps them for measurements): the first sound, which opens
@@ -64,6 +67,55 @@ void PrintRequests(const std::vector<Clock::time_point>& requests) {
 HWND g_window;
 constexpr int kBlits = 200;
 constexpr int kMarkerX = 100, kMarkerY = 100, kMarkerSize = 16;
+constexpr char kProbeTitle[] = "Quorbel probe";
+// present-window: each of the mode's pixels is a block of this many.
+int g_scale = 1;
+
+// The X window named `name` at or below `top`, or 0.
+Window FindNamed(Display* x, Window top, const char* name) {
+  char* found = nullptr;
+  if (XFetchName(x, top, &found) && found) {
+    const bool same = std::strcmp(found, name) == 0;
+    XFree(found);
+    if (same) return top;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window named = 0;
+  if (XQueryTree(x, top, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !named; ++i) named = FindNamed(x, children[i], name);
+    if (children) XFree(children);
+  }
+  return named;
+}
+
+// Makes the probe's window `scale` times the mode's size, as a person
+// dragging its frame would; where the marker then shows on the screen, or
+// false when the window did not take that size.
+bool EnlargeWindow(Display* x, int scale, int* markerX, int* markerY) {
+  Window window = FindNamed(x, DefaultRootWindow(x), kProbeTitle);
+  if (!window) return false;
+  XWindowAttributes before;
+  XGetWindowAttributes(x, window, &before);
+  const int width = before.width * scale, height = before.height * scale;
+  XResizeWindow(x, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(x, False);
+  for (int i = 0; i < 300; ++i) {
+    XWindowAttributes now;
+    XGetWindowAttributes(x, window, &now);
+    if (now.width == width && now.height == height) {
+      Window child;
+      int ox = 0, oy = 0;
+      XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &ox, &oy, &child);
+      *markerX = ox + scale * (kMarkerX + kMarkerSize / 2);
+      *markerY = oy + scale * (kMarkerY + kMarkerSize / 2);
+      Sleep(300);  // presented at the new size
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
 
 uint32_t ScreenPixel(Display* x, int px, int py) {
   XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
@@ -97,9 +149,18 @@ DWORD WINAPI PresentProbe(LPVOID) {
     m.dwWidth = m.dwHeight = kMarkerSize;
     directDraw->CreateSurface(&m, &marker, nullptr);
   }
+  int markerX = kMarkerX + kMarkerSize / 2, markerY = kMarkerY + kMarkerSize / 2;
   if (primary && marker) {
     // Until the full-screen window shows the (black) primary surface.
     Sleep(500);
+    if (g_scale > 1 && !EnlargeWindow(x, g_scale, &markerX, &markerY)) {
+      std::fprintf(stderr, "quorbel_latency_probes: the window did not take %d times its size\n",
+                   g_scale);
+      marker->Release();
+      marker = nullptr;
+    }
+  }
+  if (primary && marker) {
     std::mt19937 random(5);
     uint32_t colour = 0;
     for (int i = 0; i < kBlits; ++i) {
@@ -117,7 +178,7 @@ DWORD WINAPI PresentProbe(LPVOID) {
       primary->BltFast(kMarkerX, kMarkerY, marker, nullptr, DDBLTFAST_WAIT);
       bool seen = false;
       while (Clock::now() - start < std::chrono::milliseconds(500)) {
-        if (ScreenPixel(x, kMarkerX + kMarkerSize / 2, kMarkerY + kMarkerSize / 2) == colour) {
+        if (ScreenPixel(x, markerX, markerY) == colour) {
           seen = true;
           break;
         }
@@ -131,7 +192,7 @@ DWORD WINAPI PresentProbe(LPVOID) {
   } else {
     missed = kBlits;
   }
-  PrintSamples("present", samples, missed);
+  PrintSamples(g_scale > 1 ? "present-window" : "present", samples, missed);
   if (marker) marker->Release();
   if (primary) primary->Release();
   if (directDraw) directDraw->Release();
@@ -156,8 +217,8 @@ int Present(HINSTANCE instance) {
   c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   c.lpszClassName = "QuorbelProbe";
   RegisterClassExA(&c);
-  g_window = CreateWindowExA(0, "QuorbelProbe", "Quorbel probe", WS_OVERLAPPEDWINDOW, 0, 0, 320,
-                             200, nullptr, nullptr, instance, nullptr);
+  g_window = CreateWindowExA(0, "QuorbelProbe", kProbeTitle, WS_OVERLAPPEDWINDOW, 0, 0, 320, 200,
+                             nullptr, nullptr, instance, nullptr);
   if (!g_window) return 1;
   ShowWindow(g_window, SW_SHOWDEFAULT);
   UpdateWindow(g_window);
@@ -235,8 +296,12 @@ int Pauses() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   const std::string mode = commandLine ? commandLine : "";
   if (mode == "present") return Present(instance);
+  if (mode == "present-window") {
+    g_scale = 2;
+    return Present(instance);
+  }
   if (mode == "sound") return Sound();
   if (mode == "sleep") return Pauses();
-  std::fprintf(stderr, "usage: quorbel_latency_probes present|sound|sleep\n");
+  std::fprintf(stderr, "usage: quorbel_latency_probes present|present-window|sound|sleep\n");
   return 2;
 }

@@ -97,6 +97,12 @@ def latency_table(path):
         row("blit onto the primary surface until on screen",
             f"p50 {percentile(ms, 50):.1f} p95 {p95:.1f} ms" + (f" ({missed} lost)" if missed else ""),
             "p95 <= 16.7 ms", p95 <= 1000 / 60 and not missed)
+    ms, missed = samples("present-window", "present-window")
+    if ms is not None:
+        p95 = percentile(ms, 95)
+        row("the same in a window, 900x500 enlarged 2x to 1800x1000",
+            f"p50 {percentile(ms, 50):.1f} p95 {p95:.1f} ms" + (f" ({missed} lost)" if missed else ""),
+            "p95 <= 16.7 ms", p95 <= 1000 / 60 and not missed)
     for label, what in (("sound-dummy", "SDL dummy driver"), ("sound-pipewire", "PipeWire, SDL pipewire"),
                         ("sound-pipewire-pulse", "PipeWire, SDL pulseaudio"),
                         ("sound-pulse", "PulseAudio null sink")):

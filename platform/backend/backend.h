@@ -104,6 +104,9 @@ struct Event {
 struct TextArea {
   int x = 0, y = 0, width = 0, height = 0;
   bool focused = false;  // has the keyboard focus
+  // Its caret, in the window's pixels, while the box has the focus and the
+  // caret is in view; caretHeight 0 without one.
+  int caretX = 0, caretY = 0, caretHeight = 0;
 };
 
 struct AudioFormat {
@@ -182,13 +185,23 @@ class Backend {
   // Gives the screen back; the window is then placed and sized by the
   // caller (MoveWindow, SetBorderless).
   virtual void LeaveFullScreen(NativeWindow window) = 0;
+  // Whether exclusive mode can be shown in a window of the desktop instead
+  // (EnterWindowed). The browser's page is itself the screen: it cannot.
+  virtual bool ShowsWindowed() const = 0;
+  // Exclusive mode in a window, also from full screen: the window with its
+  // title bar and frame, resizable, its inside `mode`'s size, centred on its
+  // output, not above other windows, shown, with the keyboard. Returns
+  // without waiting for the window manager.
+  virtual void EnterWindowed(NativeWindow window, const DisplayMode& mode) = 0;
 
   // --- presenting (UI thread) ---
   // Readies the window's frame (slow at first and after a change of size);
   // false when the window has none to show pixels in.
   virtual bool PrepareFrame(NativeWindow window) = 0;
-  // Copies `pixels` into the window's frame, scaled to its size when they
-  // differ. Quick: the caller may hold the pixels' lock meanwhile.
+  // Copies `pixels` into the window's frame, placed by the presenting rule
+  // when the sizes differ (present/placement.h): the largest whole factor
+  // that fits, centred on black, or fitted with the aspect kept. Quick: the
+  // caller may hold the pixels' lock meanwhile.
   virtual void PutPixels(NativeWindow window, const PixelView& pixels) = 0;
   // Fills the frame with one colour (0x00RRGGBB).
   virtual void FillFrame(NativeWindow window, uint32_t rgb) = 0;
@@ -220,7 +233,8 @@ class Backend {
   // --- text input (UI thread) ---
   // The boxes of `window` where text is typed, in the window's pixels, one
   // of them perhaps with the keyboard focus. The desktop places an input
-  // method's window beside the focused one; in the browser the page keeps
+  // method's window at the focused one's caret (beside the box without
+  // one), told again as the caret moves; in the browser the page keeps
   // an editable element focused while one has the focus (input methods and
   // soft keyboards deliver text there), and a tap on a box brings up the
   // keyboard.

@@ -47,8 +47,27 @@ void ForgetScreenOwner(HWND window) {
   }
 }
 
+// Shows exclusive mode on its target: the whole output, or a window of the
+// window's own size (the program's mode placed in it by the presenting rule).
+void ShowOnTarget(backend::NativeWindow native, const desktop::DesktopMode& mode) {
+  backend::Backend& b = backend::TheBackend();
+  if (!b.ShowsWindowed()) {
+    b.EnterFullScreen(native, backend::DisplayMode{mode.width, mode.height, mode.bitsPerPixel});
+    return;
+  }
+  const desktop::DesktopMode output = desktop::OutputMode();
+  if (desktop::ExclusiveInWindow()) {
+    const desktop::DesktopMode window = desktop::WindowedMode(output);
+    b.EnterWindowed(native, backend::DisplayMode{window.width, window.height, mode.bitsPerPixel});
+  } else {
+    b.EnterFullScreen(native, backend::DisplayMode{output.width, output.height, mode.bitsPerPixel});
+  }
+}
+
 LRESULT EnterOnOwnerThread(HWND hwnd) {
   desktop::DesktopMode mode = desktop::CurrentDesktopMode();
+  // Whichever target shows it from now on, the program keeps its mode.
+  if (backend::TheBackend().ShowsWindowed()) desktop::HoldDesktopMode(mode);
   backend::NativeWindow native;
   {
     user32::Guard guard(user32::Lock());
@@ -72,9 +91,7 @@ LRESULT EnterOnOwnerThread(HWND hwnd) {
     screen.native = native;
     screen.dirty = true;
   }
-  if (native)
-    backend::TheBackend().EnterFullScreen(
-        native, backend::DisplayMode{mode.width, mode.height, mode.bitsPerPixel});
+  if (native) ShowOnTarget(native, mode);
   user32::Activate(hwnd);
   SetFocus(hwnd);
   // The screen (black until there is a primary surface) is shown by this
@@ -146,6 +163,32 @@ namespace {
 
 void ScreenExposed() { TheScreen().dirty = true; }
 
+// Alt+Enter while a window holds the screen: the screen moves to the other
+// target, the program's mode and pictures as they were.
+void TargetChanged() {
+  Screen& screen = TheScreen();
+  HWND hwnd;
+  {
+    std::lock_guard<std::mutex> guard(screen.lock);
+    hwnd = screen.exclusive;
+  }
+  if (!hwnd) return;
+  user32::QueueOnWindowThread(hwnd, [hwnd] {
+    backend::NativeWindow native;
+    {
+      Screen& screen = TheScreen();
+      std::lock_guard<std::mutex> guard(screen.lock);
+      if (screen.exclusive != hwnd) return;
+      native = screen.native;
+      screen.dirty = true;
+    }
+    if (!native) return;
+    ShowOnTarget(native, desktop::CurrentDesktopMode());
+    user32::Activate(hwnd);
+    SetFocus(hwnd);
+  });
+}
+
 int PresentScreenIfDue() {
   Screen& screen = TheScreen();
   if (!screen.dirty) return -1;
@@ -194,7 +237,8 @@ int PresentScreenIfDue() {
 // The window manager calls these through its screen hooks, from the first
 // time DirectDraw takes the screen or shows a surface on it.
 void HookScreen() {
-  static const user32::ScreenHooks hooks{PresentScreenIfDue, ScreenExposed, ForgetScreenOwner};
+  static const user32::ScreenHooks hooks{PresentScreenIfDue, ScreenExposed, ForgetScreenOwner,
+                                         TargetChanged};
   [[maybe_unused]] static const bool hooked = (user32::SetScreenHooks(&hooks), true);
 }
 

@@ -1,6 +1,6 @@
 // What both backends do with the pixels that cross the backend interface,
 // on SDL2's pixel library: a surface over a PixelView, a picture copied into
-// a frame (scaled when the sizes differ), and a surface read back as XRGB.
+// a frame (placed by the presenting rule when the sizes differ), and a surface read back as XRGB.
 #pragma once
 
 #include <SDL_surface.h>
@@ -24,9 +24,12 @@ SurfacePtr SurfaceOver(const backend::PixelView& pixels);
 // A surface over `width` x `height` pixels 0x00RRGGBB, rows without gaps.
 SurfacePtr SurfaceOverXrgb(uint32_t* pixels, int width, int height);
 
-// Copies `pixels` into `frame`, scaled to the frame's size when they differ:
-// the whole frame is written. False when nothing could be.
-bool PutPixels(const backend::PixelView& pixels, SDL_Surface* frame);
+// Copies `pixels` into `frame`, placed by the presenting rule when the sizes
+// differ (present/placement.h; the frame standing for logicalWidth x
+// logicalHeight pixels, or its own size when they are 0): the whole frame is
+// written, black around the picture. False when nothing could be.
+bool PutPixels(const backend::PixelView& pixels, SDL_Surface* frame, int logicalWidth = 0,
+               int logicalHeight = 0);
 
 // The surface's pixels as 0x00RRGGBB, rows without gaps; false (and nothing
 // written) when it cannot be converted.

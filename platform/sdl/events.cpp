@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <cstdint>
+#include <vector>
 
 #include "sdl/keymap.h"
 #include "sdl/sdl_backend.h"
@@ -101,6 +103,42 @@ backend::Event WindowEvent(const SDL_WindowEvent& e, bool* known) {
   return out;
 }
 
+// Text that comes alone (an input method's), not right after a key's press.
+bool TextAlone(const std::vector<SDL_Event>& events, size_t i) {
+  return events[i].type == SDL_TEXTINPUT && (i == 0 || events[i - 1].type != SDL_KEYDOWN);
+}
+
+// SDL's IBus (and Fcitx) hands over the text an input method committed
+// while a key was processed only at the end of its pump, after the keys the
+// input method let through: the space that ends a composed letter would
+// come before the letter. Each run of such text therefore goes before the
+// first key that typed text since the run before it (or since the first
+// event taken). Several keys in one pump whose texts were each committed
+// alone cannot be told apart; their texts come before all of them.
+void CommitsBeforeTheirKeys(std::vector<SDL_Event>* events) {
+  std::vector<SDL_Event>& e = *events;
+  size_t since = 0;  // where the keys that the next run may precede begin
+  size_t i = 0;
+  while (i < e.size()) {
+    if (!TextAlone(e, i)) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < e.size() && TextAlone(e, end)) ++end;
+    for (size_t k = since; k + 1 < i; ++k) {
+      if (e[k].type == SDL_KEYDOWN && e[k + 1].type == SDL_TEXTINPUT) {
+        std::rotate(e.begin() + static_cast<std::ptrdiff_t>(k),
+                    e.begin() + static_cast<std::ptrdiff_t>(i),
+                    e.begin() + static_cast<std::ptrdiff_t>(end));
+        break;
+      }
+    }
+    since = end;
+    i = end;
+  }
+}
+
 }  // namespace
 
 bool SdlBackend::RightAltIsAltGr() const {
@@ -117,11 +155,13 @@ bool SdlBackend::RightAltIsAltGr() const {
 void SdlBackend::SetTextAreas(backend::NativeWindow window,
                               const std::vector<backend::TextArea>& areas) {
   // Text input stays on for every key's text; an input method's window goes
-  // beside the box that has the focus.
+  // at the caret of the box that has the focus (SDL's IBus and Fcitx put
+  // their candidates below the rectangle), or beside the box without one.
   if (!Started() || !SDL_GetWindowFromID(window)) return;
   for (const backend::TextArea& a : areas) {
     if (!a.focused) continue;
-    SDL_Rect rect{a.x, a.y, a.width, a.height};
+    SDL_Rect rect = a.caretHeight > 0 ? SDL_Rect{a.caretX, a.caretY, 1, a.caretHeight}
+                                      : SDL_Rect{a.x, a.y, a.width, a.height};
     SDL_SetTextInputRect(&rect);
   }
 }
@@ -214,6 +254,7 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
   int count;
   while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     events.insert(events.end(), batch, batch + count);
+  CommitsBeforeTheirKeys(&events);
   if (wayland_) {
     ExposeAfterConfigure(events, out);
     CheckFullScreen(out);

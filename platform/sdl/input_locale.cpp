@@ -1,5 +1,7 @@
 #include "sdl/input_locale.h"
 
+#include <SDL_hints.h>
+
 #include <langinfo.h>
 
 #include <clocale>
@@ -37,6 +39,7 @@ bool HaveUtf8Locale() {
 }  // namespace
 
 InputMethodLocale::InputMethodLocale() {
+  SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
   if (EnvironmentIsUtf8() || !HaveUtf8Locale()) return;
   if (const char* all = std::getenv("LC_ALL")) saved_ = all;
   setenv("LC_ALL", kUtf8Locale, 1);

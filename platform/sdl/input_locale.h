@@ -1,5 +1,6 @@
-// The locale SDL opens the X input method in: dead keys, compose sequences
-// and input methods type through it.
+// How SDL opens the input method: the locale of the X input method (dead
+// keys, compose sequences and input methods type through it), and who shows
+// a text being composed.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,10 @@ namespace standin::sdl {
 // would type nothing. While this lives, the environment names C.UTF-8
 // instead; the program's own locale ("C", which its upper-casing relies on)
 // is not changed.
+//
+// An edit box shows no text being composed (SDL's editing events), as the
+// platform's boxes leave it to the input method's own window at the caret:
+// the input method (IBus, Fcitx) is told to show it itself.
 class InputMethodLocale {
  public:
   InputMethodLocale();

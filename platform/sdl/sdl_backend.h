@@ -34,6 +34,8 @@ class SdlBackend final : public backend::Backend {
   void SetTopmost(backend::NativeWindow window, bool topmost) override;
   void EnterFullScreen(backend::NativeWindow window, const backend::DisplayMode& mode) override;
   void LeaveFullScreen(backend::NativeWindow window) override;
+  bool ShowsWindowed() const override;
+  void EnterWindowed(backend::NativeWindow window, const backend::DisplayMode& mode) override;
 
   bool PrepareFrame(backend::NativeWindow window) override;
   void PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) override;

@@ -131,6 +131,28 @@ bool RequestFullScreen(SDL_Window* native, bool on) {
 #endif
 }
 
+// Places and sizes the inside of `native` (X11) by a request to the window
+// manager that is not waited for; SDL's own waits up to 100 ms for the new
+// size.
+bool RequestPlace(SDL_Window* native, int x, int y, int width, int height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Info(native, &info)) return false;
+  Display* display = info.info.x11.display;
+  XMoveResizeWindow(display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(display);
+  return true;
+#else
+  (void)native;
+  (void)x;
+  (void)y;
+  (void)width;
+  (void)height;
+  return false;
+#endif
+}
+
 }  // namespace
 
 bool SdlBackend::Start() {
@@ -206,7 +228,10 @@ std::optional<backend::DisplayMode> SdlBackend::DesktopMode() {
 
 backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) {
   if (!Started()) return 0;
-  Uint32 flags = SDL_WINDOW_HIDDEN;
+  // Frames in the output's pixels where it has a scale (Wayland): the
+  // presenting rule then enlarges each logical pixel itself, crisp, rather
+  // than the compositor (X11 has no scale: no change there).
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* native = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, std::max(spec.width, 1),
@@ -349,6 +374,33 @@ void SdlBackend::LeaveFullScreen(backend::NativeWindow window) {
   SDL_SetWindowAlwaysOnTop(native, SDL_FALSE);
 }
 
+bool SdlBackend::ShowsWindowed() const { return true; }
+
+void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::DisplayMode& mode) {
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  // Out of full screen first: the window manager then puts back the size
+  // from before it, and the size asked for below comes after that.
+  LeaveFullScreen(window);
+  SDL_SetWindowBordered(native, SDL_TRUE);
+  SDL_SetWindowResizable(native, SDL_TRUE);
+  const int width = std::max(mode.width, 1), height = std::max(mode.height, 1);
+  int display = SDL_GetWindowDisplayIndex(native);
+  SDL_Rect bounds{0, 0, width, height};
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0)
+    SDL_GetDisplayBounds(0, &bounds);
+  const int x = bounds.x + std::max(0, (bounds.w - width) / 2);
+  const int y = bounds.y + std::max(0, (bounds.h - height) / 2);
+  if (!RequestPlace(native, x, y, width, height)) {
+    SDL_SetWindowSize(native, width, height);
+    SDL_SetWindowPosition(native, x, y);
+  }
+  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
+  SDL_RaiseWindow(native);
+  SDL_SetWindowInputFocus(native);
+  active_ = window;
+}
+
 bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
   SDL_Window* native = Native(window);
   // On Wayland a picture sent before the window is shown would map it
@@ -360,7 +412,12 @@ bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
 
 void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
   SDL_Window* native = Native(window);
-  present::PutPixels(pixels, native ? SDL_GetWindowSurface(native) : nullptr);
+  if (!native) return;
+  // The window's size is in logical pixels, its surface's in the output's:
+  // they differ on an output of scale 2 or 1.5.
+  int logicalWidth = 0, logicalHeight = 0;
+  SDL_GetWindowSize(native, &logicalWidth, &logicalHeight);
+  present::PutPixels(pixels, SDL_GetWindowSurface(native), logicalWidth, logicalHeight);
 }
 
 void SdlBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {

@@ -235,6 +235,43 @@ void MoveToClientPoint(HWND hwnd, EditState& s, LPARAM point, bool extend) {
   s.model.MoveToPoint(line, x - f.left + s.model.scrollX(), extend);
 }
 
+// The caret's rectangle in the client area, where PaintEdit draws it; empty
+// while its line is out of view.
+RECT CaretRect(HWND hwnd, EditState& s) {
+  Format f = UpdateFormat(hwnd, s);
+  bool multiline = s.style & ES_MULTILINE;
+  size_t line = s.model.CaretLine();
+  size_t first = multiline ? s.model.firstVisibleLine() : 0;
+  size_t shown = multiline ? static_cast<size_t>(f.lines) : 1;
+  if (line < first || line >= first + shown) return RECT{};
+  int x = f.left - s.model.scrollX() + s.model.XOf(line, s.model.caret());
+  x = std::clamp(x, f.left, f.left + f.width);
+  int y = f.top + static_cast<int>(line - first) * f.lineHeight;
+  return RECT{x, y, x + 1, y + f.lineHeight};
+}
+
+// The messages after which the caret may stand elsewhere.
+bool MayMoveCaret(UINT message) {
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_SIZE:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT Handle(HWND hwnd, EditState& s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
@@ -412,7 +449,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   // Held for the call: a parent may destroy the box while it is notified.
   std::shared_ptr<EditState> state = Edits().Find(hwnd);
   if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return Handle(hwnd, *state, message, wParam, lParam);
+  LRESULT result = Handle(hwnd, *state, message, wParam, lParam);
+  // An input method's window goes at the caret.
+  if (MayMoveCaret(message) && GetFocus() == hwnd) NoteCaret(hwnd, CaretRect(hwnd, *state));
+  return result;
 }
 
 bool PaintEdit(HWND hwnd, SDL_Surface* target, const SDL_Rect& bounds, bool focused) {

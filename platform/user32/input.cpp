@@ -139,6 +139,15 @@ void MovedEvent(HWND top, int x, int y) {
 
 void ResizedEvent(HWND top, int width, int height) {
   RECT client;
+  bool exclusive = false;
+  {
+    Guard guard(Lock());
+    auto window = FindLocked(top);
+    if (window) exclusive = window->exclusive;
+  }
+  // The program's mode stays: exclusive mode's picture is placed anew in
+  // the window's new size.
+  if (exclusive) ScreenExposed();
   {
     Guard guard(Lock());
     auto window = FindLocked(top);

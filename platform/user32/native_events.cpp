@@ -5,6 +5,7 @@
 
 #include "user32/input.h"
 #include "user32/message_queue.h"
+#include "user32/screen_hooks.h"
 #include "user32/text.h"
 #include "user32/window_table.h"
 
@@ -38,6 +39,13 @@ void Deliver(const backend::Event& e) {
       if (hwnd) ResizedEvent(hwnd, e.x, e.y);
       break;
     case EventKind::kKey:
+      // Alt+Enter is the stand-in's own: exclusive mode between full screen
+      // and a window. The program never sees it, as it never sees the
+      // window manager's keys.
+      if (e.vk == VK_RETURN && e.alt && backend::TheBackend().ShowsWindowed()) {
+        if (e.down && !e.repeat) SwitchScreenTarget();
+        break;
+      }
       // A key for no window still counts for the keyboard's state.
       KeyEvent(hwnd, e.vk ? e.vk : kPacket, e.down, e.repeat, e.extended, e.alt, AnsiOf(e.text));
       break;

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "backend/backend.h"
+#include "desktop/desktop.h"
+
 namespace standin::user32 {
 namespace {
 
@@ -22,6 +25,13 @@ void ScreenExposed() {
 
 void ScreenWindowDestroyed(HWND window) {
   if (const ScreenHooks* hooks = g_hooks) hooks->windowDestroyed(window);
+}
+
+bool SwitchScreenTarget() {
+  if (!backend::TheBackend().ShowsWindowed()) return false;
+  desktop::ToggleExclusiveTarget();
+  if (const ScreenHooks* hooks = g_hooks) hooks->targetChanged();
+  return true;
 }
 
 }  // namespace standin::user32

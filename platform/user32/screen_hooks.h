@@ -16,6 +16,9 @@ struct ScreenHooks {
   void (*exposed)();
   // Window `window` is being destroyed: it holds the screen no more.
   void (*windowDestroyed)(HWND window);
+  // Exclusive mode's target has changed (desktop::ExclusiveInWindow): the
+  // screen moves to it. The UI thread only.
+  void (*targetChanged)();
 };
 void SetScreenHooks(const ScreenHooks* hooks);
 
@@ -23,5 +26,9 @@ void SetScreenHooks(const ScreenHooks* hooks);
 int PresentScreenIfDue();
 void ScreenExposed();
 void ScreenWindowDestroyed(HWND window);
+// Alt+Enter: exclusive mode switches between full screen and a window, or
+// will be shown on the other one when it comes. False (nothing done) when
+// the backend shows no windowed exclusive mode.
+bool SwitchScreenTarget();
 
 }  // namespace standin::user32

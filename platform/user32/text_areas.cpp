@@ -14,7 +14,12 @@ namespace {
 struct Area {
   HWND top = nullptr;
   bool focused = false;
+  RECT caret{};  // in the box's client coordinates; empty: none in view
 };
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 std::mutex& AreasLock() {
   static std::mutex* lock = new std::mutex;  // never destroyed: any thread may call
@@ -51,8 +56,16 @@ void Publish(HWND top) {
       if (area.top != top) continue;
       RECT r;
       if (!GetWindowRect(edit, &r)) continue;
-      areas.push_back(
-          {r.left - origin.x, r.top - origin.y, r.right - r.left, r.bottom - r.top, area.focused});
+      backend::TextArea out{r.left - origin.x, r.top - origin.y, r.right - r.left, r.bottom - r.top,
+                            area.focused};
+      if (area.focused && area.caret.bottom > area.caret.top) {
+        POINT caret{area.caret.left, area.caret.top};
+        ClientToScreen(edit, &caret);
+        out.caretX = caret.x - origin.x;
+        out.caretY = caret.y - origin.y;
+        out.caretHeight = area.caret.bottom - area.caret.top;
+      }
+      areas.push_back(out);
     }
   }
   backend::TheBackend().SetTextAreas(native, areas);
@@ -65,7 +78,23 @@ void NoteTextArea(HWND edit, bool focused) {
   if (!top) return;
   {
     std::lock_guard<std::mutex> guard(AreasLock());
-    Areas()[edit] = Area{top, focused};
+    Area& area = Areas()[edit];
+    area.top = top;
+    area.focused = focused;
+    if (!focused) area.caret = RECT{};
+  }
+  Publish(top);
+}
+
+void NoteCaret(HWND edit, const RECT& caret) {
+  HWND top = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(AreasLock());
+    auto found = Areas().find(edit);
+    if (found == Areas().end() || !found->second.focused) return;
+    if (SameRect(found->second.caret, caret)) return;
+    found->second.caret = caret;
+    top = found->second.top;
   }
   Publish(top);
 }

@@ -8,6 +8,9 @@ namespace standin::user32 {
 
 // An edit box made, or its focus gained (`focused`) or lost.
 void NoteTextArea(HWND edit, bool focused);
+// Where the focused edit box's caret is, in the box's client coordinates
+// (empty when it is out of view); told to the backend when it moved.
+void NoteCaret(HWND edit, const RECT& caret);
 // An edit box destroyed.
 void ForgetTextArea(HWND edit);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "present/pixel_surface.h"
+#include "present/placement.h"
 #include "web/decoration.h"
 #include "web/screen_pixels.h"
 #include "web/web_backend.h"
@@ -204,5 +205,19 @@ const uint8_t* WebBackend::TakeFrame(int* width, int* height, double* presented)
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const uint8_t* standin_web_take_frame(int* size, double* presented) {
   return standin::web::WebBackend::Instance().TakeFrame(&size[0], &size[1], presented);
+}
+}
+
+// The presenting rule for the page, which places the canvas by it
+// (page.js): one field of the placement (0 x, 1 y, 2 width, 3 height,
+// 4 factor), on any thread.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int standin_web_place(int pictureWidth, int pictureHeight, int targetWidth,
+                                           int targetHeight, int logicalWidth, int logicalHeight,
+                                           int field) {
+  const standin::present::Placement p = standin::present::Place(
+      pictureWidth, pictureHeight, targetWidth, targetHeight, logicalWidth, logicalHeight);
+  const int fields[5] = {p.x, p.y, p.width, p.height, p.factor};
+  return field >= 0 && field < 5 ? fields[field] : 0;
 }
 }

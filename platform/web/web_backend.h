@@ -45,6 +45,11 @@ class WebBackend final : public backend::Backend {
   void SetTopmost(backend::NativeWindow window, bool topmost) override;
   void EnterFullScreen(backend::NativeWindow window, const backend::DisplayMode& mode) override;
   void LeaveFullScreen(backend::NativeWindow window) override;
+  bool ShowsWindowed() const override { return false; }
+  // The page is the screen: the window covers it, as in full screen.
+  void EnterWindowed(backend::NativeWindow window, const backend::DisplayMode& mode) override {
+    EnterFullScreen(window, mode);
+  }
 
   bool PrepareFrame(backend::NativeWindow window) override;
   void PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) override;

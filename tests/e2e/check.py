@@ -18,6 +18,11 @@ Subcommands (each prints what it measured and exits 1 when the check fails):
   poll       looks at the X screen again and again until another check passes
              on it (poll SECONDS WHAT.png CHECK CHECK-ARGS...), then keeps that
              look as WHAT.png
+
+Before the subcommand, --region X Y W H and --reduce N say where on the
+screen the program's picture is (a window's inside) and by what whole factor
+it is enlarged there: each check then looks at that picture, its blocks one
+pixel again (a block not of one colour never passes).
 """
 import contextlib
 import io
@@ -64,11 +69,38 @@ def final_picture(assets, w, h, bits, text):
                 lambda: picture.final_picture(assets, w, h, bits, text))
 
 
+# The part of the screen that shows the program's picture (--region: a
+# window's inside, or where full screen centres a smaller mode), and the
+# whole factor it is enlarged by there (--reduce).
+_view = {"region": None, "reduce": 1}
+# A block of the enlarged picture that is not of one colour (a blurred
+# enlargement) becomes this colour, which no picture of the program holds
+# exactly where a glyph or the sheet is: such a block never passes a check.
+NOT_CRISP = (255, 0, 255)
+
+
+def view(pixels):
+    """The program's picture in a look at the screen: cropped to the region,
+    and each crisp block of the enlargement one pixel again."""
+    region, factor = _view["region"], _view["reduce"]
+    if region is not None:
+        x, y, w, h = region
+        pixels = pixels[y:y + h, x:x + w]
+    if factor > 1:
+        h, w = pixels.shape[0] // factor, pixels.shape[1] // factor
+        blocks = pixels[:h * factor, :w * factor].reshape(h, factor, w, factor, 3)
+        first = blocks[:, :1, :, :1]
+        crisp = np.all(blocks == first, axis=(1, 3, 4))
+        pixels = np.ascontiguousarray(first[:, 0, :, 0])
+        pixels[~crisp] = NOT_CRISP
+    return pixels
+
+
 def load(shot):
     """A screenshot's pixels (RGB): from a file, or a look poll has taken."""
     if isinstance(shot, np.ndarray):
         return shot
-    return np.asarray(Image.open(shot).convert("RGB"))
+    return view(np.asarray(Image.open(shot).convert("RGB")))
 
 
 def read_text(path):
@@ -409,7 +441,7 @@ def read_xwd(data):
 def look():
     """The X screen now (RGB), and the dump as xwd made it."""
     dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
-    return (read_xwd(dump) if dump else None), dump
+    return (view(read_xwd(dump)) if dump else None), dump
 
 
 def cmd_poll(args, parser):
@@ -478,6 +510,10 @@ def cmd_watch(args):
 
 def main():
     p = argparse.ArgumentParser()
+    p.add_argument("--region", type=int, nargs=4, metavar=("X", "Y", "W", "H"),
+                   help="where on the screen the program's picture is")
+    p.add_argument("--reduce", type=int, default=1,
+                   help="the whole factor the picture is enlarged by there")
     sub = p.add_subparsers(dest="cmd", required=True)
 
     def common(s, text=True):
@@ -546,6 +582,7 @@ def main():
     s.add_argument("--keep-missed", help="where the last look goes when it never passed")
     s.add_argument("check", nargs=argparse.REMAINDER, help="the check and its arguments")
     args = p.parse_args()
+    _view["region"], _view["reduce"] = args.region, args.reduce
     if args.cmd == "poll":
         return cmd_poll(args, p)
     return globals()["cmd_" + args.cmd](args)

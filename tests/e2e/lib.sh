@@ -79,6 +79,7 @@ now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 # --- the X server, the window manager and the program ----------------------
 
 PIDS_TO_STOP=()
+APP_ARGS=()
 
 e2e_teardown() {
   local pid
@@ -206,9 +207,9 @@ own_run_folder() {
 }
 
 # app_start [VAR=value...]: starts the program from the folder of its assets
-# (APP_DIR if set, else the build's). The native build plays on SDL's dummy
-# audio driver unless SDL_AUDIODRIVER names another; SDL_AUDIODRIVER= (empty)
-# leaves the choice to the stand-in.
+# (APP_DIR if set, else the build's), with the arguments APP_ARGS (native).
+# The native build plays on SDL's dummy audio driver unless SDL_AUDIODRIVER
+# names another; SDL_AUDIODRIVER= (empty) leaves the choice to the stand-in.
 app_start() {
   local dir=${APP_DIR:-$(build_dir)}
   APP_ASSETS=$dir
@@ -224,7 +225,7 @@ app_start() {
         : "${SDL_AUDIODRIVER:=dummy}"
         export SDL_AUDIODRIVER
       fi
-      exec ./quorbel
+      exec ./quorbel "${APP_ARGS[@]}"
     fi
   ) >"$ART/program.out" 2>"$ART/program.err" &
   APP_PID=$!
@@ -331,8 +332,11 @@ shot() {
   xwd -root -silent | convert xwd:- -quality 10 "$ART/$1.png"
 }
 
-# The screen checks of check.py, with this run's assets and screen.
-check_py() { e2e_python "$E2E_DIR/check.py" "$@"; }
+# The screen checks of check.py, with this run's assets and screen. Where
+# the program's picture is only part of the screen (a window's inside, a
+# smaller mode centred), CHECK_VIEW=(--region X Y W H [--reduce N]) says where.
+CHECK_VIEW=()
+check_py() { e2e_python "$E2E_DIR/check.py" "${CHECK_VIEW[@]}" "$@"; }
 
 # close_box ID: prints x y of the middle of the close button that the window
 # manager drew in the window's title bar: the right-most square button there.

@@ -149,6 +149,10 @@ package_native() {
   check "the desktop entry is valid" desktop-file-validate "$desktop"
   check "the desktop entry runs the launcher" grep -qx 'Exec=quorbel' "$desktop"
   check "the desktop entry names the icon" grep -qx 'Icon=quorbel' "$desktop"
+  check "the desktop entry's second action plays in a window" eval \
+    "grep -qx 'Actions=window;' '$desktop' &&
+     sed -n '/^\[Desktop Action window\]/,/^\[/p' '$desktop' | grep -qx 'Name=Play in a window' &&
+     sed -n '/^\[Desktop Action window\]/,/^\[/p' '$desktop' | grep -qx 'Exec=quorbel --window'"
   check "the AppStream metadata is valid" appstreamcli validate --no-net "$metainfo"
   check "the AppStream metadata, desktop entry and icons agree" appstreamcli validate-tree --no-net "$root"
   check "the metadata's release is the package's version" \
@@ -184,6 +188,11 @@ package_native() {
   check "the launcher answers --version" answers "$launcher" --version "$version"
   check "the launcher refuses an unknown argument" refuses "$launcher" --fullscreen
   check "the launcher refuses more than one argument" refuses "$launcher" --help --version
+  check "the launcher's --help tells of --window" eval "'$launcher' --help | grep -q -- '--window=WxH'"
+  local size
+  for size in 0x600 800x 800x600x2 x600 16385x600 800X600; do
+    check "the launcher refuses the window size $size" refuses "$launcher" "--window=$size"
+  done
 
   # apt resolves the dependencies from the archive, for this machine and
   # for a fresh one (its status: the base system alone).

@@ -6,7 +6,8 @@ for robustness in "$E2E_DIR"/scenarios-*.sh; do source "$robustness"; done
 
 # The scenarios, the longest first so that parallel runs end together (run.sh
 # puts its stress runs between the long ones and the short ones).
-LONG_SCENARIOS=("${FOCUS_SCENARIOS[@]}" "${PACKAGE_SCENARIOS[@]}" final_screen sound
+LONG_SCENARIOS=("${FOCUS_SCENARIOS[@]}" "${PACKAGE_SCENARIOS[@]}" "${WINDOW_SCENARIOS[@]}"
+  final_screen sound
   sound_pipewire "${BAD_ASSET_SCENARIOS[@]}" "${FILE_SCENARIOS[@]}" "${TEXT_SCENARIOS[@]}")
 SHORT_SCENARIOS=(escape_during_return escape_while_typing close_while_typing dialog dialog_cancel
   dialog_escape dialog_close_box dialog_full_box no_window_manager escape_during_pause
@@ -15,7 +16,8 @@ SCENARIOS=("${LONG_SCENARIOS[@]}" "${SHORT_SCENARIOS[@]}")
 # Wine without a sound card ends a synchronous sound at once, so its banner
 # has no carriage-return wait to press Escape in; PipeWire's own protocol is
 # a native driver's.
-NATIVE_ONLY=(escape_during_return sound_pipewire "${FILE_NATIVE_ONLY[@]}")
+NATIVE_ONLY=(escape_during_return sound_pipewire "${FILE_NATIVE_ONLY[@]}"
+  "${WINDOW_NATIVE_ONLY[@]}")
 
 # scenarios_for BUILD: the scenarios that build runs.
 scenarios_for() {

@@ -286,6 +286,35 @@ TEST(StandinWindowInput, InputMethodsAndComposeSequencesTypeOnlyTheirText) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// SDL's IBus hands over what the input method committed while a key was
+// processed at the end of its pump, after the keys of that pump that the
+// input method let through: a space that ends a composed letter, then the
+// letter. The letter is typed first, as it was committed; text committed in
+// a later pump goes before that pump's keys only.
+TEST(StandinWindowInput, TextCommittedWhileAKeyWasProcessedComesBeforeTheKey) {
+  g_keys.clear();
+  g_life.clear();
+  HWND hwnd = NewShownWindow("Committed");
+  SDL_Window* native = NativeWindowTitled("Committed");
+  ASSERT_NE(native, nullptr);
+  PushTyped(native, SDLK_SPACE, " ");
+  PushTextAlone(native, SDL_TEXTINPUT, "\xc3\xa9");  // e acute, committed by the space
+  PushTyped(native, SDLK_x, "x");                    // the next pump
+  PushKey(native, SDLK_y, true, KMOD_NONE, "y");
+  PushTextAlone(native, SDL_TEXTINPUT, "\xc3\xa0");  // a grave, committed by the x
+  PushWindowEvent(native, SDL_WINDOWEVENT_CLOSE);
+  RunLoop(hwnd);
+  constexpr WPARAM kPacket = 0xE7;  // VK_PACKET: a character without a key
+  std::vector<KeyMessage> expected = {
+      {WM_KEYDOWN, kPacket, false}, {WM_CHAR, 0xE9, false},      {WM_KEYDOWN, VK_SPACE, false},
+      {WM_CHAR, ' ', false},        {WM_KEYUP, VK_SPACE, false}, {WM_KEYDOWN, kPacket, false},
+      {WM_CHAR, 0xE0, false},       {WM_KEYDOWN, 'X', false},    {WM_CHAR, 'x', false},
+      {WM_KEYUP, 'X', false},       {WM_KEYDOWN, 'Y', false},    {WM_CHAR, 'y', false},
+  };
+  EXPECT_EQ(g_keys, expected);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST(StandinWindowInput, AltF4ClosesTheWindow) {
   g_keys.clear();
   g_life.clear();

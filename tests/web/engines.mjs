@@ -5,7 +5,9 @@
 // dialog closed with OK, the banner typed to its end and the final screen
 // exact against the picture the assets make (tests/e2e/picture.py); the
 // dialog's close box; Escape in the pause and while the banner is typed; a
-// module that does not load. No end may leave an uncaught error on the page.
+// module that does not load; ?window (the picture in the page, placed by the
+// presenting rule as the page is resized, Alt+Enter taking and leaving full
+// screen; in Chromium too). No end may leave an uncaught error on the page.
 //
 // And the site kept by its service worker: a visit without a network runs
 // the program, and a new build replaces the kept copy; the web app manifest
@@ -99,6 +101,7 @@ async function firefox() {
       await page.goto(url);
     },
     run: (fn, ...args) => page.evaluate(fn, ...args),
+    resize: (width, height) => page.setViewport({width, height}),
     click: (x, y) => page.mouse.click(x, y),
     press: (key) => page.keyboard.press(key),
     type: (text) => page.keyboard.type(text),
@@ -124,6 +127,7 @@ async function chromium() {
     },
     offline: (yes) => context.setOffline(yes),
     run: (fn, ...args) => page.evaluate(fn, args.length > 1 ? args : args[0]),
+    resize: (width, height) => page.setViewportSize({width, height}),
     click: (x, y) => page.mouse.click(x, y),
     press: (key) => page.keyboard.press(key),
     type: (text) => page.keyboard.type(text),
@@ -168,7 +172,7 @@ async function webkit({sharedMemory = true} = {}) {
     stopAll();
     throw e;
   }
-  const KEYS = {Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Shift: Key.SHIFT};
+  const KEYS = {Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Shift: Key.SHIFT, Alt: Key.ALT};
   const key = (k) => KEYS[k] || k;
   const actions = () => driver.actions({async: true});
   // The page's own list of what reached it uncaught.
@@ -238,7 +242,9 @@ async function savedCanvas(b, file) {
 
 const pageState = (b) => b.run(() => document.body.dataset.state);
 
-async function startProgram(b, url) {
+// The program started from the start screen; its mode the screen's (full
+// screen), or with `inPage` the page's size as it is.
+async function startProgram(b, url, {inPage = false} = {}) {
   await b.open(url);
   await waitFor(b, 'the start screen', () => document.body.dataset.state === 'ready' ||
                                               document.body.dataset.state === 'failed');
@@ -251,7 +257,11 @@ async function startProgram(b, url) {
   check(await pageState(b) === 'running',
         'not running: ' + await b.run(() => document.getElementById('message').textContent));
   const mode = await b.run(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-  check(mode[0] === SIZE.width && mode[1] === SIZE.height, 'the display mode is ' + mode.join(' x '));
+  const want = inPage ? await b.run(() => [document.getElementById('stage').clientWidth,
+                                           document.getElementById('stage').clientHeight])
+                      : [SIZE.width, SIZE.height];
+  check(mode[0] === want[0] && mode[1] === want[1],
+        'the display mode is ' + mode.join(' x ') + ', not ' + want.join(' x '));
   await sleep(300);  // the dialog painted
 }
 
@@ -285,7 +295,53 @@ async function finalScreen(b, art, text, seconds = 40) {
   throw new Error('the final screen is not the expected one: ' + last.out.trim().slice(-300));
 }
 
+// Where the page has put the canvas: x, y, width, height in CSS pixels.
+const canvasPlace = (b) => b.run(() => {
+  const s = document.getElementById('screen').style;
+  return [s.left, s.top, s.width, s.height].map((v) => parseFloat(v));
+});
+
+async function altEnter(b) {
+  await b.down('Alt');
+  await b.press('Enter');
+  await b.up('Alt');
+}
+
 const scenarios = {
+  // ?window: the picture in the page without full screen, the mode the
+  // page's size; the page resized places it by the presenting rule (the
+  // largest whole factor that fits, centred; fitted where none fits);
+  // Alt+Enter takes full screen and leaves it without ending the program.
+  async in_window({b, url, art}) {
+    await startProgram(b, url + '?window', {inPage: true});
+    check(await b.run(() => document.fullscreenElement === null), 'the page asked for full screen');
+    await b.press('Escape');  // the dialog: Cancel
+    await finalScreen(b, art, 'TYPIST@EXAMPLE.COM');
+    if (b.resize) {
+      const cases = [[2048, 1536, [0, 0, 2048, 1536]], [1500, 1000, [238, 116, 1024, 768]],
+                     [800, 700, [0, 50, 800, 600]], [SIZE.width, SIZE.height, [0, 0, SIZE.width, SIZE.height]]];
+      for (const [width, height, want] of cases) {
+        await b.resize(width, height);
+        const seen = await until(`the canvas placed in ${width} x ${height}`, async () => {
+          const place = await canvasPlace(b);
+          return place.every((v, i) => v === want[i]) && place;
+        }, 10).catch(async () => canvasPlace(b));
+        check(seen.every((v, i) => v === want[i]),
+              `in ${width} x ${height} the canvas is at ${JSON.stringify(seen)}, not ${JSON.stringify(want)}`);
+      }
+      const mode = await b.run(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+      check(mode[0] === SIZE.width && mode[1] === SIZE.height, 'the mode changed: ' + mode.join(' x '));
+    }
+    await altEnter(b);
+    await waitFor(b, 'full screen after Alt+Enter', () => document.fullscreenElement !== null, 10);
+    await altEnter(b);
+    await waitFor(b, 'full screen left after Alt+Enter', () => document.fullscreenElement === null, 10);
+    await sleep(500);
+    check(await pageState(b) === 'running', 'leaving full screen by Alt+Enter ended the program');
+    await finalScreen(b, art, 'TYPIST@EXAMPLE.COM', 10);
+    await endsWithZero(b, 'Escape after Alt+Enter twice');
+  },
+
   // Typed with capitals and a new line, closed with OK, the banner typed to
   // its end: the last picture exact; Escape ends the program with 0.
   async type_and_banner({b, url, art}) {
@@ -520,7 +576,7 @@ if (!open) {
   process.exit(2);
 }
 // Chromium's other scenarios are scenarios.mjs's.
-const names = only.length ? only : engine === 'chromium' ? ['offline', 'manifest'] : Object.keys(scenarios);
+const names = only.length ? only : engine === 'chromium' ? ['offline', 'manifest', 'in_window'] : Object.keys(scenarios);
 const server = await serve(site);
 let failed = 0;
 let b;

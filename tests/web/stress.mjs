@@ -1,7 +1,8 @@
 // The web build ended at random moments, from the dialog's close to a few
 // seconds after the banner, again and again, in headless Chromium: by Escape,
 // by the close box (Alt+F4, as the desktop's window manager gives it), by
-// leaving full screen, and by reloading the page. After each, within a
+// leaving full screen, by reloading the page, and by Escape after Alt+Enter
+// has left full screen and taken it again. After each, within a
 // second, the page must say the program ended with code 0 (a reload: the
 // page is back at its start screen); and no worker of the program may be
 // left running within WORKERS_GONE_MS. Chromium ends a worker that is still
@@ -24,7 +25,7 @@ const only = process.env.WEB_STRESS_ONLY ? Number(process.env.WEB_STRESS_ONLY) :
 const BOUND_MS = 1000;
 const WORKERS_GONE_MS = 1000;
 const SIZE = {width: 1024, height: 768};
-const WAYS = ['escape', 'close', 'leave_full_screen', 'reload'];
+const WAYS = ['escape', 'close', 'leave_full_screen', 'reload', 'alt_enter'];
 // From the dialog's close: the pause before the flip is 1 s, the banner's
 // typing about 10 s; past it the program waits for the user.
 const LATEST_MS = 12000;
@@ -85,8 +86,21 @@ async function oneRun(b, url, run) {
     await page.waitForTimeout(run.delay);
     const state = await page.evaluate(() => document.body.dataset.state);
     check(state === 'running', `not running ${run.delay} ms after the dialog: ${state}`);
+    if (run.way === 'alt_enter') {
+      // Full screen left and taken again by Alt+Enter: the program runs on,
+      // and Escape then ends it.
+      await page.keyboard.press('Alt+Enter');
+      await waitFor('full screen not left by Alt+Enter', 3000,
+                    () => page.evaluate(() => document.fullscreenElement === null));
+      await page.waitForTimeout(200);
+      const after = await page.evaluate(() => document.body.dataset.state);
+      check(after === 'running', 'leaving full screen by Alt+Enter ended the program: ' + after);
+      await page.keyboard.press('Alt+Enter');
+      await waitFor('full screen not taken again by Alt+Enter', 3000,
+                    () => page.evaluate(() => document.fullscreenElement !== null));
+    }
     const asked = Date.now();
-    if (run.way === 'escape') await page.keyboard.press('Escape');
+    if (run.way === 'escape' || run.way === 'alt_enter') await page.keyboard.press('Escape');
     if (run.way === 'close') await page.keyboard.press('Alt+F4');
     if (run.way === 'leave_full_screen') {
       await page.evaluate(() => document.fullscreenElement ? document.exitFullscreen() : null);
@@ -146,7 +160,7 @@ for (const way of WAYS) {
   const slowest = Math.max(0, ...passed.map((r) => r.ms));
   const slowestGone = Math.max(0, ...passed.map((r) => r.goneMs));
   const what = {escape: 'Escape', close: 'the close box (Alt+F4)', leave_full_screen: 'leaving full screen',
-                reload: 'a reload'}[way];
+                reload: 'a reload', alt_enter: 'Escape after Alt+Enter twice'}[way];
   const how = way === 'reload' ? 'were back at the start screen' : 'ended with code 0';
   console.log(`web, ${what}: ${passed.length} of ${mine.length} runs ${how} within ${BOUND_MS} ms, ` +
               `no worker left after ${WORKERS_GONE_MS} ms (slowest ${slowest} ms, ` +

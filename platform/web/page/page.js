@@ -13,20 +13,63 @@
   const log = [];
   let audio = null, output = null, running = false;
   window.quorbelLog = log;
-  const devicePixels = new URLSearchParams(location.search).get('pixels') === 'device';
+  const params = new URLSearchParams(location.search);
+  const devicePixels = params.get('pixels') === 'device';
+  // ?window: the picture in the page as it is, without asking for full
+  // screen (Alt+Enter asks for it).
+  const inWindow = params.has('window');
   let pixelRatio = 1;
 
   // The mode stays what it was when the program started; when the page's
-  // size changes (rotation, a resized window, the browser's bars) the
-  // picture is scaled to fit it, centred.
+  // size changes (rotation, a resized window, the browser's bars, full
+  // screen left or taken) the picture is placed by the program's own
+  // presenting rule: the page's size in device pixels standing for its size
+  // in CSS pixels, the largest whole factor that fits, each pixel a crisp
+  // block, centred on black; fitted with the aspect kept where none fits.
   function fit() {
-    const width = canvas.width / pixelRatio, height = canvas.height / pixelRatio;
-    const scale = Math.min(stage.clientWidth / width, stage.clientHeight / height);
-    const w = width * scale, h = height * scale;
-    Object.assign(canvas.style, {width: w + 'px', height: h + 'px',
-                                 left: (stage.clientWidth - w) / 2 + 'px', top: (stage.clientHeight - h) / 2 + 'px'});
+    const ratio = window.devicePixelRatio || 1;
+    const cssWidth = stage.clientWidth, cssHeight = stage.clientHeight;
+    const place = program && program._standin_web_place;
+    let x = 0, y = 0, w = cssWidth, h = cssHeight;
+    if (place) {
+      const args = [canvas.width, canvas.height, Math.round(cssWidth * ratio),
+                    Math.round(cssHeight * ratio), devicePixels ? Math.round(cssWidth * ratio) : cssWidth,
+                    devicePixels ? Math.round(cssHeight * ratio) : cssHeight];
+      [x, y, w, h] = [0, 1, 2, 3].map((field) => place(...args, field) / ratio);
+    }
+    // Before the program has run the canvas is the page's size: it covers it.
+    Object.assign(canvas.style, {width: w + 'px', height: h + 'px', left: x + 'px', top: y + 'px'});
   }
   new ResizeObserver(fit).observe(stage);
+
+  // Alt+Enter: full screen taken or left while the program runs, where the
+  // browser allows (the key is a gesture). Leaving it so is no Escape: the
+  // change is kept from the program, which otherwise takes the browser's
+  // leaving for the user's Escape.
+  let leavingByKey = false;
+  window.addEventListener('keydown', (e) => {
+    if (!running || e.key !== 'Enter' || !e.altKey) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (e.repeat) return;
+    if (document.fullscreenElement) {
+      leavingByKey = true;
+      document.exitFullscreen().catch(() => { leavingByKey = false; });
+      if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    } else {
+      stage.requestFullscreen({navigationUI: 'hide'}).then(() => {
+        if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
+      }).catch(() => {});
+    }
+  }, true);
+  window.addEventListener('keyup', (e) => {
+    if (running && e.key === 'Enter' && e.altKey) e.stopImmediatePropagation();
+  }, true);
+  window.addEventListener('fullscreenchange', (e) => {
+    if (!leavingByKey || document.fullscreenElement) return;
+    leavingByKey = false;
+    e.stopImmediatePropagation();
+  }, true);
 
   function setState(state, text, action) {
     document.body.dataset.state = state;
@@ -199,7 +242,7 @@
       promise.catch(() => {}), new Promise((resolve) => setTimeout(resolve, ms))]);
     await settled(leaving, 3000);  // the last run's end may still be leaving it
     const before = [stage.clientWidth, stage.clientHeight];
-    const asked = !document.fullscreenElement;
+    const asked = !inWindow && !document.fullscreenElement;
     if (asked) await settled(stage.requestFullscreen({navigationUI: 'hide'}), 3000);
     // The page may grow only after full screen has been granted: WebKitGTK's
     // browsers hide their bars afterwards, and on a busy machine that came
@@ -215,7 +258,7 @@
       }), 2000);
       window.removeEventListener('resize', grown);
     }
-    if (navigator.keyboard && navigator.keyboard.lock)
+    if (navigator.keyboard && navigator.keyboard.lock && document.fullscreenElement)
       await settled(navigator.keyboard.lock(['Escape']));
     // On the first visit the service worker is still keeping its copy of
     // the site: that is over in a moment (seconds at most), and was seen to
