@@ -223,11 +223,12 @@ scenario_final() {
   ends_with_0 "Escape after the banner" 2000
   # With four compositors and their programs at once on a loaded machine a
   # key strike can be replaced by the next before the device has played it,
-  # as PlaySoundA replaces a sound (seen for the first and the last): two
-  # may be missing, never a carriage return or the order.
+  # as PlaySoundA replaces a sound: five of the 55 may be missing (three
+  # were, at a load of 200 on 15 cores), never a carriage return or the
+  # order.
   PYTHONDONTWRITEBYTECODE=1 "$PY" "$E2E/audio.py" --capture "$RUN/audio.raw" --format auto \
     --key "$NATIVE/TWSND.wav" --carriage-return "$NATIVE/TWENTERSND.wav" --out "$RUN" \
-    --strikes-may-miss 2 >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(brief "$RUN/audio.json" 300))"
+    --strikes-may-miss 5 >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(brief "$RUN/audio.json" 300))"
 }
 
 # Escape on the dialog, then Escape while the black screen waits for the flip.
@@ -236,8 +237,8 @@ scenario_pause() {
   dialog || return
   key Escape
   dialog_gone
-  check_py poll --seconds 10 --pause 0.05 --pid "$APP" --keep "$RUN/black.png" blank \
-    --colour 0 0 0 --ignore-rect "${POINTER_RECT[@]}" >"$RUN/poll.json" 2>&1 || fail "the screen never went black before the flip"
+  screen_py black --seconds 10 --pid "$APP" --corner "${POINTER_RECT[0]}" "${POINTER_RECT[1]}" \
+    --keep "$RUN/black.png" || fail "the screen never went black before the flip"
   key Escape
   ends_with_0 "Escape in the pause" 2000
   check_py flipped --assets "$RUN/run" --shot "$RUN/black.png" >/dev/null 2>&1 &&

@@ -4,6 +4,10 @@ no X window that xdotool could find.
 
     screen.py dialog --seconds S [--pid P]   prints "x y w h" of its client area
     screen.py gone --seconds S [--pid P]     until no dialog shows
+    screen.py black --seconds S [--pid P] --keep PNG
+                                             until the screen is black (but
+                                             for the pointer's corner); the
+                                             look kept
 
 The client area is the largest rectangle ringed by the dialog's face
 colour (COLOR_3DFACE, which the dialog's background is filled with): its
@@ -60,12 +64,37 @@ def find_dialog(shot):
     return best[:4] if best else None
 
 
+def black(shot, corner):
+    """Black but for the bottom right corner (the pointer). A quick look:
+    on a loaded machine the second before the flip is short."""
+    x, y = corner
+    view = shot.copy()
+    view[y:, x:] = 0
+    return not view.any()
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("what", choices=["dialog", "gone"])
+    p.add_argument("what", choices=["dialog", "gone", "black"])
     p.add_argument("--seconds", type=float, default=30)
     p.add_argument("--pid", type=int)
+    p.add_argument("--corner", type=int, nargs=2, default=(1000, 744),
+                   help="where the pointer's corner, left out, begins")
+    p.add_argument("--keep", help="the last look, as a PNG")
     args = p.parse_args()
+    if args.what == "black":
+        deadline = time.monotonic() + args.seconds
+        while True:
+            shot, _ = check.look()
+            if shot is not None and black(shot, args.corner):
+                if args.keep:
+                    check.Image.fromarray(shot).save(args.keep)
+                return 0
+            if time.monotonic() > deadline or (args.pid and not os.path.exists("/proc/%d" % args.pid)):
+                if args.keep and shot is not None:
+                    check.Image.fromarray(shot).save(args.keep)
+                return 1
+            time.sleep(0.02)
     deadline = time.monotonic() + args.seconds
     seen = None
     while True:
