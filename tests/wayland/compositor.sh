@@ -69,10 +69,11 @@ log "compositor up: WAYLAND_DISPLAY=$WL_SOCKET XDG_RUNTIME_DIR=$WL_RUNTIME XWayl
 
 # The screen as the outer server shows it, and keys and clicks sent to it.
 shot() { xwd -display "$OUTER" -root -silent | convert xwd:- "$RUN/$1.png"; }
-key() { DISPLAY=$OUTER xdotool key --delay 60 "$@" 2>>"$RUN/xdotool.log"; }
-type_text() { DISPLAY=$OUTER xdotool type --delay 60 "$1" 2>>"$RUN/xdotool.log"; }
-screen_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 "$PY" "$HERE/screen.py" "$@"; }
-check_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 "$PY" "$E2E/check.py" "$@"; }
+key() { DISPLAY=$OUTER timeout 30 xdotool key --delay 60 "$@" 2>>"$RUN/xdotool.log"; }
+type_text() { DISPLAY=$OUTER timeout 30 xdotool type --delay 60 "$1" 2>>"$RUN/xdotool.log"; }
+# Each look has a deadline of its own; these bound the process too.
+screen_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 timeout 90 "$PY" "$HERE/screen.py" "$@"; }
+check_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 timeout 90 "$PY" "$E2E/check.py" "$@"; }
 
 # app PROGRAM [VAR=value...]: the program from a folder of the run's own,
 # on this run's driver.
@@ -308,7 +309,7 @@ scenario_alt_f4() {
   ends_with_0 "Alt+F4 while the banner is typed" 2000
 }
 
-SCENARIOS=(${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4})
+read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4}"
 for DRIVER in wayland x11; do
   for SCENARIO in "${SCENARIOS[@]}"; do
     RUN=$ART/$DRIVER/$SCENARIO

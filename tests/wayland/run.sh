@@ -14,6 +14,9 @@ REPO=$(cd "$HERE/../.." && pwd)
 NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
 COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin})
+# The scenarios (compositor.sh), each on both drivers.
+export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4}
+read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
 jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
 [ "$jobs" -lt 2 ] && jobs=2
 [ "$jobs" -gt 4 ] && jobs=4
@@ -45,8 +48,11 @@ fi
 
 # run_one COMPOSITOR: every driver and scenario on one compositor; its
 # results in $ART/COMPOSITOR/results.
+# Every step has a deadline of its own; this one catches the rest (the
+# compositor's own run takes about a minute).
 run_one() {
-  bash "$HERE/compositor.sh" "$1" "$ART/$1" >"$ART/$1.log" 2>&1
+  timeout -k 10 600 bash "$HERE/compositor.sh" "$1" "$ART/$1" >"$ART/$1.log" 2>&1 ||
+    echo "the run on $1 ended with code $?" >>"$ART/$1.log"
 }
 running=0
 for c in "${COMPOSITORS[@]}"; do
@@ -68,6 +74,12 @@ for c in "${COMPOSITORS[@]}"; do
     tail -5 "$ART/$c.log" 2>/dev/null | sed 's/^/  /'
     failed=$((failed + 1))
     continue
+  fi
+  # A run cut short leaves scenarios without a verdict: each is a failure.
+  lines=$(wc -l <"$ART/$c/results")
+  if [ "$lines" -lt $((2 * ${#SCENARIO_LIST[@]})) ] && ! grep -q '^FAIL - start' "$ART/$c/results"; then
+    echo "FAIL $c: $((2 * ${#SCENARIO_LIST[@]} - lines)) scenarios never ran to a verdict (see $ART/$c.log)"
+    failed=$((failed + 2 * ${#SCENARIO_LIST[@]} - lines))
   fi
   while read -r verdict rest; do
     echo "$verdict $c $rest"

@@ -17,6 +17,7 @@ not.
 """
 import argparse
 import os
+import subprocess
 import sys
 import time
 
@@ -28,6 +29,16 @@ import check  # noqa: E402  (its screen reader)
 FACE = (245, 245, 245)
 # A client area narrower or lower than this is no dialog of the program's.
 MIN_W, MIN_H = 150, 80
+
+
+def look():
+    """The screen now (RGB), or None; never waits past a few seconds for
+    the X server, so that every wait keeps its deadline."""
+    try:
+        dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=5).stdout
+    except subprocess.TimeoutExpired:
+        return None
+    return check.read_xwd(dump) if dump else None
 
 
 def face_mask(shot):
@@ -85,7 +96,7 @@ def main():
     if args.what == "black":
         deadline = time.monotonic() + args.seconds
         while True:
-            shot, _ = check.look()
+            shot = look()
             if shot is not None and black(shot, args.corner):
                 if args.keep:
                     check.Image.fromarray(shot).save(args.keep)
@@ -98,7 +109,7 @@ def main():
     deadline = time.monotonic() + args.seconds
     seen = None
     while True:
-        shot, _ = check.look()
+        shot = look()
         found = find_dialog(shot) if shot is not None else None
         if args.what == "dialog" and found:
             # The same place twice in a row: it has been drawn, not moving in.
