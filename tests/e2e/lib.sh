@@ -287,11 +287,11 @@ failure_cause() {
     return
   fi
   # Wine's report of the exception (its first line), and winedbg's backtrace.
-  line=$(grep -m1 -E '^wine: (Unhandled|Call from|Assertion)|Unhandled exception|^wine client error' \
+  line=$(grep -a -m1 -E '^wine: (Unhandled|Call from|Assertion)|Unhandled exception|^wine client error' \
     "$dir/program.err" 2>/dev/null | sed 's/^wine: //; s/, starting debugger.*//' | cut -c1-160)
   if [ -n "$line" ]; then
     kind=crash
-    module=$(grep -m1 '^=>' "$dir/program.err" | sed -nE 's/.* in ([^ ]+) .*/\1/p')
+    module=$(grep -a -m1 '^=>' "$dir/program.err" | sed -nE 's/.* in ([^ ]+) .*/\1/p')
     details+=("$line${module:+ in $module}")
   fi
   rc=$(sed -n 's/.*FAIL: exit code \([0-9]*\), expected 0.*/\1/p' "$dir/steps.log" | head -1)
@@ -304,7 +304,7 @@ failure_cause() {
       details+=("exit code $rc")
     fi
   fi
-  line=$(grep -m1 -E 'FAIL: .*(did not show up|never showed|never reached|never all heard|still running|did not come back|deadline|no X server)' \
+  line=$(grep -a -m1 -E 'FAIL: .*(did not show up|never showed|never reached|never all heard|still running|did not come back|deadline|no X server)' \
     "$dir/steps.log" | sed 's/.*FAIL: //; s/ (last: .*//' | cut -c1-120)
   if [ -n "$line" ]; then
     : "${kind:=stalled}"
@@ -312,11 +312,12 @@ failure_cause() {
   fi
   if [ -z "$kind" ]; then
     kind=check
-    line=$(grep -m1 'FAIL: ' "$dir/steps.log" | sed 's/.*FAIL: //' | cut -c1-120)
+    line=$(grep -a -m1 'FAIL: ' "$dir/steps.log" | sed 's/.*FAIL: //' | cut -c1-120)
     details+=("${line:-no failed step logged}")
   fi
   local IFS=';'
-  echo "$kind: ${details[*]}" | sed 's/;/; /g'
+  # One line of plain ASCII: a check's description may hold the typed text.
+  echo "$kind: ${details[*]}" | sed 's/;/; /g' | LC_ALL=C tr -c '[:print:]\n' '?'
 }
 
 # --- finding and driving windows --------------------------------------------
