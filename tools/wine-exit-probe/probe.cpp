@@ -5,13 +5,14 @@
 // Run again and again under Wine by tools/wine-exit-probe/run.sh, which
 // counts the runs whose end Wine reports a fault in.
 //
-//   probe.exe MILLISECONDS [ddraw] [stop] [silence]
+//   probe.exe MILLISECONDS [ddraw] [stop|flag] [silence]
 //
 // ends MILLISECONDS after its thread began its sounds; with "ddraw" the thread first
 // takes the display in exclusive full-screen mode for the window, which the
 // main thread gives up before it destroys the window (as Escape does); with
 // "stop" the main thread asks the thread to stop and waits for it (a second
-// at most) before WinMain returns; with "silence" it stops the sound that
+// at most) before WinMain returns, with "flag" it only asks it to stop
+// (the thread ends by itself while the process ends); with "silence" it stops the sound that
 // plays (PlaySoundA(NULL)), as the program does when its window goes.
 #include <windows.h>
 #include <mmsystem.h>
@@ -80,6 +81,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   g_endAfterMs = static_cast<UINT>(std::atoi(commandLine));
   bool stop = std::strstr(commandLine, "stop") != nullptr;
   bool silence = std::strstr(commandLine, "silence") != nullptr;
+  bool flag = std::strstr(commandLine, "flag") != nullptr;
   g_ddraw = std::strstr(commandLine, "ddraw") != nullptr;
   InitializeCriticalSection(&g_displayLock);
   WNDCLASSA windowClass{};
@@ -92,8 +94,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   HMENU menu = CreateMenu();
   AppendMenuA(menu, MF_STRING, 1, "File");
   AppendMenuA(menu, MF_STRING, 2, "Options");
-  HWND window = g_window = CreateWindowExA(0, "Probe", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200, nullptr,
-                                menu, instance, nullptr);
+  HWND window = g_window = CreateWindowExA(0, "Probe", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200,
+                                           nullptr, menu, instance, nullptr);
   ShowWindow(window, show);
   UpdateWindow(window);
   HANDLE thread = CreateThread(nullptr, 0, Typist, nullptr, 0, nullptr);
@@ -102,10 +104,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-  if (stop) {
-    g_stop = 1;
-    WaitForSingleObject(thread, 1000);
-  }
+  if (stop || flag) g_stop = 1;
+  if (stop) WaitForSingleObject(thread, 1000);
   if (silence) PlaySoundA(nullptr, nullptr, 0);
   return static_cast<int>(message.wParam);
 }
