@@ -113,7 +113,7 @@ start_own_xvfb() {
     flock -u 9
     exec 9>&-
     # Clients reach it.
-    xprop -root >/dev/null 2>&1 && return 0
+    timeout 5 xprop -root >/dev/null 2>&1 && return 0
     echo "X server $DISPLAY (pid $XVFB_PID) not usable: started again" >>"$ART/steps.log"
     stop_own_xvfb
   done

@@ -39,7 +39,7 @@ one() {  # one N
 }
 export -f one
 export out mode
-seq 1 "$runs" | xargs -P "$jobs" -I{} bash -c "E2E_BUILD=windows; source '$REPO/tests/e2e/lib.sh'; one {}" \
+seq 1 "$runs" | xargs -P "$jobs" -I{} timeout 120 bash -c "E2E_BUILD=windows; source '$REPO/tests/e2e/lib.sh'; one {}" \
   >"$out/runs.log" 2>&1
 
 faults=0
