@@ -292,6 +292,10 @@ failure_cause() {
   if [ -n "$line" ]; then
     kind=crash
     module=$(grep -a -m1 '^=>' "$dir/program.err" | sed -nE 's/.* in ([^ ]+) .*/\1/p')
+    # Wine 8.0's driver host faults so now and then as a session ends,
+    # whatever the program did (docs/WINE-FAULTS.md).
+    [[ $line == *"write access to 00000004 at address 70D92A1D"* ]] &&
+      module="winedevice.exe's ntoskrnl (Wine's own, as its session ends)"
     details+=("$line${module:+ in $module}")
   fi
   rc=$(sed -n 's/.*FAIL: exit code \([0-9]*\), expected 0.*/\1/p' "$dir/steps.log" | head -1)

@@ -5,7 +5,7 @@
 // Run again and again under Wine by tools/wine-exit-probe/run.sh, which
 // counts the runs whose end Wine reports a fault in.
 //
-//   probe.exe MILLISECONDS [ddraw] [stop|flag] [silence]
+//   probe.exe MILLISECONDS [bare] [ddraw] [stop|flag] [silence]
 //
 // ends MILLISECONDS after its thread began its sounds; with "ddraw" the thread first
 // takes the display in exclusive full-screen mode for the window, which the
@@ -98,7 +98,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
                                            nullptr, menu, instance, nullptr);
   ShowWindow(window, show);
   UpdateWindow(window);
-  HANDLE thread = CreateThread(nullptr, 0, Typist, nullptr, 0, nullptr);
+  // "bare": the window alone, no thread, no sound, no display.
+  HANDLE thread = nullptr;
+  if (std::strstr(commandLine, "bare"))
+    PostMessageA(window, WM_APP, 0, 0);
+  else
+    thread = CreateThread(nullptr, 0, Typist, nullptr, 0, nullptr);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0)) {
     TranslateMessage(&message);

@@ -6,7 +6,9 @@
 # (explorer, services...), whose end is waited for (15 s at most) before the
 # session is cleared away. Prints the counts and each fault's first line.
 #
-#   tools/wine-exit-probe/run.sh RUNS JOBS [ddraw] [stop]
+#   tools/wine-exit-probe/run.sh RUNS JOBS [bare] [ddraw] [stop|flag] [silence]
+#   WINEDEBUG=+pid,+seh,+process tools/wine-exit-probe/run.sh ...   also names
+#                                       the process a fault was in
 #
 # Each run ends at a random moment of the thread's sounds (0.3 to 3 s after
 # its window shows). Artifacts: build/wine-exit-probe/N/ (PROBE_OUT sets another folder).
@@ -50,6 +52,13 @@ for dir in "$out"/*/; do
   if line=$(grep -m1 -E '^wine: (Unhandled|Call from|Assertion)|Unhandled exception|^wine client error' "$dir/program.err"); then
     faults=$((faults + 1))
     echo "  $(basename "$dir"): exit code $(cat "$dir/rc"): $line"
+    # Under WINEDEBUG=+pid,+seh,+process: the process it was in.
+    seh=$(grep -a -m1 'seh:dispatch_exception code=c0000005' "$dir/program.err")
+    if [ -n "$seh" ]; then
+      pid=${seh%%:*}
+      exe=$(grep -a -m1 "NtCreateUserProcess .* pid $pid " "$dir/program.err" | sed -n 's/.*\\\([A-Za-z0-9_.-]*\.exe\)".*/\1/p')
+      echo "    in process $pid (${exe:-the program}): $(cut -c1-160 <<<"$seh")"
+    fi
   fi
 done
 echo "probe ($mode): $runs runs, $jobs at once: $faults with a fault reported, $codes with an exit code other than 0"
