@@ -3,17 +3,18 @@
 // again and again (as the banner's typing does), and WinMain returning while
 // that thread is still at it, so that the process ends inside its calls.
 // Run again and again under Wine by tools/wine-exit-probe/run.sh, which
-// counts the runs whose end Wine reports a fault in.
+// counts the runs whose end Wine reports a fault in (docs/WINE-FAULTS.md).
 //
 //   probe.exe MILLISECONDS [bare] [ddraw] [stop|flag] [silence]
 //
-// ends MILLISECONDS after its thread began its sounds; with "ddraw" the thread first
-// takes the display in exclusive full-screen mode for the window, which the
-// main thread gives up before it destroys the window (as Escape does); with
-// "stop" the main thread asks the thread to stop and waits for it (a second
-// at most) before WinMain returns, with "flag" it only asks it to stop
-// (the thread ends by itself while the process ends); with "silence" it stops the sound that
-// plays (PlaySoundA(NULL)), as the program does when its window goes.
+// ends MILLISECONDS after its thread began its sounds. "bare": the window
+// alone, no thread. "ddraw": the thread first takes the display in exclusive
+// full-screen mode for the window, which the main thread gives up before it
+// destroys the window (as Escape does). "stop": the main thread asks the
+// thread to stop and waits for it (a second at most) before WinMain
+// returns; "flag": it only asks it to stop (the thread ends by itself while
+// the process ends). "silence": it stops the sound that plays
+// (PlaySoundA(NULL)), as the program does when its window goes.
 #include <windows.h>
 #include <mmsystem.h>
 
