@@ -73,7 +73,9 @@
       if (r.includes(null)) break;
       skip();
       const key = r[0] + ',' + r[1] + ',' + (r[2] - r[0]) + ',' + (r[3] - r[1]);
-      // Letters print as capitals: a piece shared by both is the capital.
+      // The font prints the characters 0x21 to 0x7F, letters as capitals: a
+      // piece shared by both is the capital.
+      if (ch < '!' || ch > '\x7f') continue;
       if (!names.has(key) || ch === ch.toUpperCase()) names.set(key, ch);
     }
     return (x, y, w, h) => names.get(x + ',' + y + ',' + w + ',' + h) || null;
