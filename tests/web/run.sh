@@ -2,8 +2,9 @@
 # The web build in headless Chromium (the system's, driven by playwright-core
 # from npm at the version tests/web/package-lock.json pins): the backend
 # alone, the program's scenarios, and its final screen against the native
-# build's, pixel for pixel at the same size; then the main scenarios in
-# Firefox ESR and WebKitGTK (engines.mjs). Artifacts go to
+# build's, pixel for pixel at the same size; the page for assistive
+# technology (access.mjs); then the main scenarios in Firefox ESR and
+# WebKitGTK (engines.mjs). Artifacts go to
 # build/web-artifacts/. Exits non-zero when anything failed.
 # WEB_ONLY="scenario ..." picks some of the scenarios.
 set -u
@@ -17,7 +18,7 @@ status=0
 mkdir -p "$ART"
 
 [ -d "$WEB_DIR/node_modules/playwright-core" ] && [ -d "$WEB_DIR/node_modules/puppeteer-core" ] &&
-  [ -d "$WEB_DIR/node_modules/selenium-webdriver" ] ||
+  [ -d "$WEB_DIR/node_modules/selenium-webdriver" ] && [ -d "$WEB_DIR/node_modules/axe-core" ] ||
   (cd "$WEB_DIR" && npm ci --no-audit --no-fund --loglevel=error) || exit 1
 cmake --preset web >/dev/null || exit 1
 cmake --build --preset web -j"$jobs" >"$ART/build.log" 2>&1 &&
@@ -74,6 +75,9 @@ part scenarios scenarios
 # off and slow answers).
 faults() { node "$WEB_DIR/faults.mjs" "$REPO/build/web" "$ART/faults" 2>"$ART/faults.stderr"; }
 [ -n "${WEB_ONLY:-}" ] || part faults faults
+# The page for assistive technology (Chromium's accessibility tree, axe-core).
+access() { node "$WEB_DIR/access.mjs" "$REPO/build/web" "$ART/access" 2>"$ART/access.stderr"; }
+[ -n "${WEB_ONLY:-}" ] || part access access
 
 # Phones and tablets (phone.mjs) unless WEB_ONLY picks scenarios; then the
 # other engines and the site kept for visits without a network
