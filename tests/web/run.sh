@@ -75,9 +75,6 @@ part scenarios scenarios
 # off and slow answers).
 faults() { node "$WEB_DIR/faults.mjs" "$REPO/build/web" "$ART/faults" 2>"$ART/faults.stderr"; }
 [ -n "${WEB_ONLY:-}" ] || part faults faults
-# The page for assistive technology (Chromium's accessibility tree, axe-core).
-access() { node "$WEB_DIR/access.mjs" "$REPO/build/web" "$ART/access" 2>"$ART/access.stderr"; }
-[ -n "${WEB_ONLY:-}" ] || part access access
 
 # Phones and tablets (phone.mjs) unless WEB_ONLY picks scenarios; then the
 # other engines and the site kept for visits without a network
@@ -106,6 +103,9 @@ if [ -z "${WEB_ONLY:-}" ]; then
   }
   part text typed_text
 fi
+# The page for assistive technology (Chromium's accessibility tree, axe-core).
+access() { node "$WEB_DIR/access.mjs" "$REPO/build/web" "$ART/access" 2>"$ART/access.stderr"; }
+[ -n "${WEB_ONLY:-}" ] || part access access
 
 # Part I in lane I, the last lane taking the rest.
 for ((i = 0; i < lanes; i++)); do
