@@ -175,33 +175,45 @@ mergeInto(LibraryManager.library, {
       text(e.data);
       webInputShow();
     });
-    element.addEventListener('beforeinput', function(e) {
-      // While composing the element shows the composition; its end brings
-      // the text (compositionend), once.
-      if (webInput.composing || e.isComposing || e.inputType == 'insertCompositionText') return;
-      switch (e.inputType) {
+    // What an edit of the element gives; `kind` is its inputType.
+    function edit(kind, data) {
+      switch (kind) {
         case 'insertText': case 'insertReplacementText': case 'insertFromDrop':
         case 'insertFromYank': case 'insertFromPasteAsQuotation':
-          text(e.data != null ? e.data : e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
-          break;
-        case 'insertFromPaste':
-          return;  // the document's paste listener takes the pasted text
+          text(data);
+          return true;
         case 'insertLineBreak': case 'insertParagraph':
           if (running()) _standin_web_edit_key(2);
-          break;
+          return true;
         case 'deleteContentBackward': case 'deleteWordBackward':
           if (running()) _standin_web_edit_key(0);
-          break;
+          return true;
         case 'deleteContentForward': case 'deleteWordForward':
           if (running()) _standin_web_edit_key(1);
-          break;
+          return true;
         default:
-          break;
+          return false;
       }
+    }
+    element.addEventListener('beforeinput', function(e) {
+      // While composing the element shows the composition; its end brings
+      // the text (compositionend), once. The document's paste listener
+      // takes a paste. The input event after either is theirs.
+      if (webInput.composing || e.isComposing || e.inputType == 'insertCompositionText' ||
+          e.inputType == 'insertFromPaste') {
+        webInput.announced = true;
+        return;
+      }
+      edit(e.inputType, e.data != null ? e.data : e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
       e.preventDefault();
     });
-    element.addEventListener('input', function() {
-      if (!webInput.composing) webInputShow();
+    // An edit that no beforeinput announced (document.execCommand's, and
+    // some soft keyboards' in some browsers) is taken from its input event.
+    element.addEventListener('input', function(e) {
+      if (webInput.composing || e.isComposing) return;
+      if (!webInput.announced) edit(e.inputType, e.data);
+      webInput.announced = false;
+      webInputShow();
     });
     // Assistive technology's default action on the box: the box takes the
     // program's focus.
