@@ -93,13 +93,24 @@ browsers() {
 }
 part browsers browsers
 
-# Text as people type it (text.mjs), against the native build's bytes for
-# the same strings (tests/text/run.sh, run here when it has not been).
+# Text as people type it (text.mjs in Chromium, text_engines.mjs in Firefox
+# ESR and WebKitGTK), against the native build's bytes for the same strings
+# (tests/text/run.sh, run here when it has not been).
 if [ -z "${WEB_ONLY:-}" ]; then
   typed_text() {
     local text_bytes=${TEXT_ARTIFACTS:-$REPO/build/text-artifacts}/bytes.tsv
     [ -f "$text_bytes" ] || bash tests/text/run.sh >"$ART/text-bytes.log" 2>&1
-    node "$WEB_DIR/text.mjs" "$REPO/build/web" "$ART/text" "$text_bytes" 2>"$ART/text.stderr"
+    local status=0 engine pids=()
+    node "$WEB_DIR/text.mjs" "$REPO/build/web" "$ART/text" "$text_bytes" 2>"$ART/text.stderr" || status=1
+    # The same ways in Firefox ESR and WebKitGTK, side by side.
+    for engine in firefox webkit; do
+      node "$WEB_DIR/text_engines.mjs" "$engine" "$REPO/build/web" "$ART/text-$engine" "$text_bytes" \
+        >"$ART/text-$engine.out" 2>"$ART/text-$engine.stderr" &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    cat "$ART/text-firefox.out" "$ART/text-webkit.out"
+    return $status
   }
   part text typed_text
 fi

@@ -7,7 +7,8 @@
 //
 // Neither driver has DevTools' insertText or input method composition, and
 // WebKitWebDriver has no touch: what stands in for them is said at each way
-// below (and in docs/WEB.md).
+// below (and in docs/WEB.md). In WebKitGTK the page runs without full
+// screen (see one()).
 //
 // Usage: node text_engines.mjs ENGINE SITE ARTIFACTS BYTES.tsv, ENGINE firefox
 // or webkit; TEXT_ONLY (a regular expression) picks cases by NAME/WAY.
@@ -264,6 +265,14 @@ async function one(b, url, folder, {name, text}, way) {
   fs.writeFileSync(path.join(art, 'expected-text'), bytes);
   await b.open(url);
   await waitFor(b, 'the start screen', () => document.body.dataset.state === 'ready');
+  // MiniBrowser in full screen takes the key F for itself (the page left
+  // full screen and saw no keydown): there the page is refused full screen,
+  // and the page is the screen.
+  if (engine === 'webkit') {
+    await b.run(() => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new Error('refused by the test'));
+    });
+  }
   await b.click(10, 10);
   await waitFor(b, 'the dialog', () => {
     const e = document.getElementById('quorbel-text');
