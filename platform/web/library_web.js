@@ -215,6 +215,17 @@ mergeInto(LibraryManager.library, {
       webInput.announced = false;
       webInputShow();
     });
+    // A click beside the picture takes the page's focus to the page itself:
+    // while the dialog is up the element takes it back, or an input
+    // method's next text would go nowhere.
+    element.addEventListener('blur', function() {
+      setTimeout(function() {
+        var a = document.activeElement;
+        if (running() && webInput.owner && webInput.owner.active && document.hasFocus() &&
+            (!a || a === document.body || a === canvas || a === webInput.home))
+          element.focus({preventScroll: true});
+      }, 0);
+    });
     // Assistive technology's default action on the box: the box takes the
     // program's focus.
     element.addEventListener('click', function() {
