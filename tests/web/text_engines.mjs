@@ -2,8 +2,11 @@
 // WebKitGTK (MiniBrowser under WebKitWebDriver, selenium-webdriver), as
 // tests/web/engines.mjs drives them: each string of tests/text/strings.tsv
 // typed into the dialog key by key, given as an input method gives it, as
-// a composition and its commit, pasted, and after a tap; the picture at the
-// flip must show the native build's bytes for it, as in Chromium.
+// a composition and its commit, pasted, and after a tap; the box must hold
+// the native build's bytes for it, as in Chromium (the page's mirror of the
+// dialog holds the box's text). One run of the program each way, the
+// strings one after another; the picture at its flip must show the last
+// string's bytes.
 //
 // Neither driver has DevTools' insertText or input method composition, and
 // WebKitWebDriver has no touch: what stands in for them is said at each way
@@ -117,6 +120,11 @@ async function firefox() {
     click: (x, y) => page.mouse.click(x, y),
     tap: (x, y) => page.touchscreen.tap(x, y),
     press: (key) => page.keyboard.press(key),
+    backTab: async () => {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+    },
     // Each character a key of its own (WebDriver's key actions, whose
     // `key` is the character).
     type: async (text) => {
@@ -179,6 +187,7 @@ async function webkit() {
     // (the browser gives a tap as the mouse's press and release).
     tap: click,
     press: (k) => actions().keyDown(key(k)).keyUp(key(k)).perform(),
+    backTab: () => actions().keyDown(Key.SHIFT).keyDown(Key.TAB).keyUp(Key.TAB).keyUp(Key.SHIFT).perform(),
     type: async (text) => {
       for (const ch of text) await actions().keyDown(ch).keyUp(ch).perform();
     },
@@ -256,13 +265,28 @@ const ways = {
   pasted: (b, text) => b.paste(text),
 };
 
-async function one(b, url, folder, {name, text}, way) {
-  const art = path.join(artifacts, name + '-' + way);
-  fs.rmSync(art, {recursive: true, force: true});
-  fs.mkdirSync(art, {recursive: true});
-  const bytes = expected[name];
-  check(bytes, `no bytes of the native build for ${name} in ${bytesFile}`);
-  fs.writeFileSync(path.join(art, 'expected-text'), bytes);
+// The platform's bytes of the box's text as the page's mirror of the dialog
+// holds it (the program's ANSI text, code page 1252, as UTF-8).
+// Node's decoder of windows-1252 is latin-1's: the bytes 0x80 to 0x9F are
+// written out here.
+const CP1252 = new Map();
+{
+  const high = '\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f' +
+               '\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178';
+  for (let byte = 0; byte < 256; ++byte)
+    CP1252.set(byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : String.fromCharCode(byte), byte);
+}
+// A character outside the code page fails the comparison (no byte is 0x100).
+const bytesOf = (text) => [...text].map((ch) => CP1252.has(ch) ? CP1252.get(ch) : 0x100);
+const sameBytes = (got, bytes) => got.length === bytes.length && got.every((b, i) => b === bytes[i]);
+const hex = (got) => got.map((b) => b.toString(16).padStart(2, '0')).join('');
+const boxValue = () => document.getElementById('quorbel-text').value;
+
+// One run of the program for each way: each string typed into the box in
+// turn (the box's text selected by Tab, or taken back key by key after a
+// tap), its bytes checked in the box; the last one also in the picture at
+// the flip. Reports each string as it goes.
+async function runWay(b, url, folder, way, cases, report) {
   await b.open(url);
   await waitFor(b, 'the start screen', () => document.body.dataset.state === 'ready');
   // MiniBrowser in full screen takes the key F for itself (the page left
@@ -276,39 +300,80 @@ async function one(b, url, folder, {name, text}, way) {
   await b.click(10, 10);
   await waitFor(b, 'the dialog', () => {
     const e = document.getElementById('quorbel-text');
-    return e && e.dataset.control && e.dataset.areas && JSON.parse(e.dataset.areas).length === 1;
+    return e && e.dataset.control && e.dataset.areas && JSON.parse(e.dataset.areas).length === 1 &&
+           !!e.getAttribute('aria-activedescendant');  // OK has the focus
   });
   await sleep(300);
-  if (way === 'tapped') {
-    // The tap at the box's end: the caret there; the box's text taken back
-    // key by key, then the soft keyboard's text (the insertText stand-in).
-    const at = await b.run(boxEnd);
-    await b.tap(at.x, at.y);
-    await waitFor(b, 'the tap did not give the box the focus', boxFocused, 5);
-    for (let i = 0; i < 'typist@example.com'.length; ++i) await b.press('Backspace');
-    await b.run(insertInPage, text);
-  } else {
-    await b.press('Tab');
-    await waitFor(b, 'Tab did not give the box the focus', boxFocused, 5);
-    await ways[way](b, text);
+  let last = null;
+  for (const {name, text} of cases) {
+    const began = Date.now();
+    try {
+      const bytes = expected[name];
+      check(bytes, `no bytes of the native build for ${name} in ${bytesFile}`);
+      if (way === 'tapped') {
+        // A tap at the box's end: the caret there; the box's text taken
+        // back key by key, then the soft keyboard's text (the insertText
+        // stand-in).
+        const at = await b.run(boxEnd);
+        await b.tap(at.x, at.y);
+        await waitFor(b, 'the tap did not give the box the focus', boxFocused, 5);
+        const had = [...await b.run(boxValue)].length;
+        for (let i = 0; i < had; ++i) await b.press('Backspace');
+        await waitFor(b, 'Backspace did not empty the box', () => document.getElementById('quorbel-text').value === '', 5);
+        await b.run(insertInPage, text);
+      } else {
+        await b.press('Tab');  // the box's text selected
+        await waitFor(b, 'Tab did not give the box the focus', boxFocused, 5);
+        await ways[way](b, text);
+      }
+      const deadline = Date.now() + 5000;
+      let got;
+      do {
+        got = bytesOf(await b.run(boxValue));
+        if (sameBytes(got, bytes)) break;
+        await sleep(100);
+      } while (Date.now() < deadline);
+      check(sameBytes(got, bytes), `the box holds the bytes ${hex(got)}, not ${bytes.toString('hex')}`);
+      last = {name, bytes};
+      // The focus back on OK for the next string.
+      await b.backTab();
+      await waitFor(b, 'Shift+Tab did not give OK the focus',
+                    () => !!document.getElementById('quorbel-text').getAttribute('aria-activedescendant'), 5);
+      report(name, way, null, Date.now() - began);
+    } catch (e) {
+      report(name, way, e, Date.now() - began);
+      throw e;
+    }
   }
-  await sleep(300);
-  await b.press('Escape');
-  await waitFor(b, 'the editable element kept the focus after the dialog',
-                () => !document.activeElement || document.activeElement.id !== 'quorbel-text', 5);
-  const shot = path.join(art, 'flipped.png');
-  const deadline = Date.now() + 30000;
-  let last;
-  do {
-    await savedCanvas(b, shot);
-    last = python('check.py', ['text', '--assets', folder, '--text', path.join(art, 'expected-text'),
-                               '--shot', shot, '--out', art]);
-    if (last.ok) break;
-    await sleep(300);
-  } while (Date.now() < deadline);
-  check(last.ok, `the text shown is not the bytes ${bytes.toString('hex')}: ${last.out.trim().slice(-300)}`);
-  await b.press('Escape');
-  await waitFor(b, 'the end', () => document.body.dataset.state === 'ended' && document.body.dataset.exitCode === '0', 30);
+  if (!last) return;
+  const began = Date.now();
+  try {
+    // The picture at the flip shows the last string's bytes.
+    const art = path.join(artifacts, way);
+    fs.rmSync(art, {recursive: true, force: true});
+    fs.mkdirSync(art, {recursive: true});
+    fs.writeFileSync(path.join(art, 'expected-text'), last.bytes);
+    await b.press('Escape');
+    await waitFor(b, 'the editable element kept the focus after the dialog',
+                  () => !document.activeElement || document.activeElement.id !== 'quorbel-text', 5);
+    const shot = path.join(art, 'flipped.png');
+    const deadline = Date.now() + 30000;
+    let result;
+    do {
+      await savedCanvas(b, shot);
+      result = python('check.py', ['text', '--assets', folder, '--text', path.join(art, 'expected-text'),
+                                   '--shot', shot, '--out', art]);
+      if (result.ok) break;
+      await sleep(300);
+    } while (Date.now() < deadline);
+    check(result.ok, `the picture does not show ${last.name}'s bytes ${last.bytes.toString('hex')}: ` +
+          result.out.trim().slice(-300));
+    await b.press('Escape');
+    await waitFor(b, 'the end', () => document.body.dataset.state === 'ended' && document.body.dataset.exitCode === '0', 30);
+    report('the picture', way, null, Date.now() - began);
+  } catch (e) {
+    report('the picture', way, e, Date.now() - began);
+  }
 }
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quorbel-web-text-'));
@@ -316,22 +381,26 @@ fs.cpSync(site, folder, {recursive: true});
 const fixture = python('fixture_font.py', [path.join(folder, 'BaseFont.txt')]);
 check(fixture.ok, 'fixture_font.py: ' + fixture.out);
 const server = await serve(folder);
-let cases = strings.flatMap((s) => [...Object.keys(ways), 'tapped'].map((way) => [s, way]));
-if (process.env.TEXT_ONLY) {
-  const only = new RegExp(process.env.TEXT_ONLY);
-  cases = cases.filter(([s, way]) => only.test(s.name + '/' + way));
-}
+const waysToRun = [...Object.keys(ways), 'tapped'].filter((way) => !process.env.TEXT_ONLY ||
+    strings.some((str) => new RegExp(process.env.TEXT_ONLY).test(str.name + '/' + way)));
 const b = await within(60000, 'starting ' + engine, {firefox, webkit}[engine]());
-let failed = 0;
+let failed = 0, passed = 0;
 try {
-  for (const [s, way] of cases) {
-    const began = Date.now();
+  for (const way of waysToRun) {
+    const cases = strings.filter((str) => !process.env.TEXT_ONLY ||
+                                         new RegExp(process.env.TEXT_ONLY).test(str.name + '/' + way));
+    const told = new Set();
+    const report = (name, w, error, ms) => {
+      told.add(name);
+      if (error) ++failed; else ++passed;
+      console.log(`web/text/${engine}/${name}/${w}: ` +
+                  (error ? 'FAILED: ' + error.message : `passed (${(ms / 1000).toFixed(1)} s)`));
+    };
     try {
-      await within(90000, s.name + '/' + way, one(b, server.url, folder, s, way));
-      console.log(`web/text/${engine}/${s.name}/${way}: passed (${((Date.now() - began) / 1000).toFixed(1)} s)`);
+      await within(150000, way, runWay(b, server.url, folder, way, cases, report));
     } catch (e) {
-      ++failed;
-      console.log(`web/text/${engine}/${s.name}/${way}: FAILED: ${e.message}`);
+      // The strings the run did not reach.
+      for (const str of cases) if (!told.has(str.name)) report(str.name, way, new Error('not reached: ' + e.message), 0);
     }
   }
 } finally {
@@ -339,5 +408,5 @@ try {
   server.stop();
   fs.rmSync(folder, {recursive: true, force: true});
 }
-console.log(`web/text/${engine}: ${cases.length - failed} passed, ${failed} failed`);
+console.log(`web/text/${engine}: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
