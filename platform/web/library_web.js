@@ -242,6 +242,10 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < webInput.areas.length; ++i) {
         var a = webInput.areas[i];
         if (a.focused || (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height)) {
+          // Focused afresh with a keyboard asked for: a phone shows its
+          // keyboard for a focus within a tap, not for a change of
+          // inputmode alone.
+          if (document.activeElement === element && element.inputMode != 'text') element.blur();
           element.inputMode = 'text';
           webInputFocus(a);
           return;
