@@ -14,6 +14,8 @@
 // - The full screen: the picture (the canvas) has a name and a description
 //   that says what it shows; the text of the picture and the banner, as it
 //   is typed, are in polite live regions.
+// - prefers-reduced-motion: no transition of the picture (the rest runs
+//   with motion reduced).
 //
 // Usage: node access.mjs SITE ARTIFACTS; prints a line per check and exits
 // non-zero when any failed.
@@ -99,6 +101,23 @@ try {
     });
     check(t.t.find('image', "Quorbel's screen"), 'the canvas has no name');
     await axe(page, 'start_screen');
+    // Motion reduced: a transition of the picture's size or place, should a
+    // browser's style give it one, is switched off; otherwise it stays.
+    const transition = async (motion) => {
+      await page.emulateMedia({reducedMotion: motion});
+      return page.evaluate(() => {
+        const style = document.createElement('style');
+        style.textContent = '#screen { transition: width 2s, left 2s; }';
+        document.head.appendChild(style);
+        const seen = getComputedStyle(document.getElementById('screen')).transitionDuration;
+        style.remove();
+        return seen;
+      });
+    };
+    const reduced = await transition('reduce'), usual = await transition('no-preference');
+    check(reduced.split(',').every((d) => parseFloat(d) === 0) && parseFloat(usual) === 2,
+          `reduced motion does not switch the transition off: ${reduced} (otherwise ${usual})`);
+    await page.emulateMedia({reducedMotion: 'reduce'});
   });
 
   await step('dialog', async () => {
