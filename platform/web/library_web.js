@@ -141,7 +141,7 @@ mergeInto(LibraryManager.library, {
   // for assistive technology (the mirror, below): its value is the box's
   // text and its selection the box's.
   $webInput: {element: null, areas: [], composing: false, mirrors: {}, value: '', selection: null},
-  $webInputStart__deps: ['$webInput', '$webScreen', '$webInputFocus', '$webInputSync', '$webInputShow', 'standin_web_text', 'standin_web_edit_key', 'standin_web_accessible_action', 'malloc', 'free'],
+  $webInputStart__deps: ['$webInput', '$webScreen', '$webInputFocus', '$webInputSync', '$webInputShow', '$webMirror', 'standin_web_text', 'standin_web_edit_key', 'standin_web_accessible_action', 'malloc', 'free'],
   $webInputStart: function(canvas) {
     var element = document.createElement('textarea');
     webInput.element = element;
@@ -254,7 +254,16 @@ mergeInto(LibraryManager.library, {
     }
     canvas.addEventListener('pointerdown', tapped);
     canvas.addEventListener('touchend', tapped);
+    // The picture scaled anew (a phone turned, a window resized): the
+    // mirrors and the element go where their controls now show.
+    var resized = typeof ResizeObserver != 'undefined' ? new ResizeObserver(function() {
+      if (!running()) return;
+      for (var id in webInput.mirrors) webMirror(Number(id), webInput.mirrors[id].what);
+      webInputSync();
+    }) : null;
+    if (resized) resized.observe(canvas);
     addOnExit(function() {
+      if (resized) resized.disconnect();
       canvas.removeEventListener('pointerdown', tapped);
       canvas.removeEventListener('touchend', tapped);
       for (var id in webInput.mirrors) {
@@ -348,11 +357,17 @@ mergeInto(LibraryManager.library, {
   // aria-activedescendant names: the element keeps the page's focus while
   // the dialog is up, so that no text typed meanwhile is lost.
   standin_web_describe__proxy: 'async',
-  standin_web_describe__deps: ['$webInput', '$webScreen', '$webInputSync', '$webInputShow', 'standin_web_accessible_action', 'free'],
+  standin_web_describe__deps: ['$webMirror', 'free'],
   standin_web_describe: function(window, json) {
     if (ABORT || runtimeExited) return;
     var what = JSON.parse(UTF8ToString(json));
     _free(json);
+    webMirror(window, what);
+  },
+
+  // The mirror of `window` made or brought up to date from its description.
+  $webMirror__deps: ['$webInput', '$webScreen', '$webInputSync', '$webInputShow', 'standin_web_accessible_action'],
+  $webMirror: function(window, what) {
     var element = webInput.element, canvas = webScreen.canvas;
     if (!element || !canvas) return;
     var mirror = webInput.mirrors[window];
@@ -388,6 +403,7 @@ mergeInto(LibraryManager.library, {
       mirror = webInput.mirrors[window] = {window: window, node: node, controls: {}};
     }
     var node = mirror.node;
+    mirror.what = what;  // placed again when the picture's size changes
     node.setAttribute('aria-label', what.title);
     var rect = canvas.getBoundingClientRect();
     var parent = node.offsetParent ? node.offsetParent.getBoundingClientRect() : {left: 0, top: 0};

@@ -141,6 +141,20 @@ try {
     check(t.seen && t.seen.name.value === 'OK', 'the focus seen is not on OK, as the program\'s: ' +
           (t.seen && t.seen.name.value));
     await axe(page, 'dialog');
+    // The page resized (a phone turned): the picture is scaled anew, and the
+    // mirror goes where its controls now show.
+    const placed = () => page.evaluate(() => {
+      const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+      const e = document.getElementById('quorbel-text'), box = e.getBoundingClientRect();
+      const [a] = JSON.parse(e.dataset.areas);
+      const sx = r.width / c.width, sy = r.height / c.height;
+      const off = Math.max(Math.abs(box.left - (r.left + a.x * sx)), Math.abs(box.top - (r.top + a.y * sy)),
+                           Math.abs(box.width - a.width * sx), Math.abs(box.height - a.height * sy));
+      return {ok: off < 1.5 && sx < 0.9, why: JSON.stringify({off, sx})};
+    });
+    await page.setViewportSize({width: 800, height: 700});
+    await until('the mirror did not follow the picture scaled anew', placed);
+    await page.setViewportSize({width: 1024, height: 768});
 
     // Tab: the program's focus, and the one seen, in the box, its text
     // selected; what is typed is the box's value, the caret after it.
