@@ -1,4 +1,7 @@
 #include "app/Shell.h"
+
+#include <mmsystem.h>
+
 #include "display/DisplayAccess.h"
 #include "display/FullScreenDisplay.h"
 
@@ -18,6 +21,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       // display thread is inside the platform's start-up of DirectDraw or a
       // drawing step: the platform then kills it, and its exit code is lost.
       display_access::StopUse();
+      // Nor while the platform's sound thread plays a key strike (or the
+      // display thread waits for a carriage return): the sound is stopped,
+      // and that waits for the sound thread to let the device go.
+      PlaySoundA(nullptr, nullptr, 0);
       PostQuitMessage(0);
       return 0;
     default:

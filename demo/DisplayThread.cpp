@@ -63,6 +63,10 @@ DWORD WINAPI DisplayThread(LPVOID) {
   font.delayMs = -1;
   // The banner is typed glyph by glyph for seconds: each of its blits takes
   // the display's access on its own, so Escape between two glyphs stops it.
+  // Once the release has begun the typing ends at the next character: no
+  // sound is started and no pause made while the process ends, which would
+  // end the thread inside them.
+  font.keepTyping = [] { return !display_access::Released(); };
   font.PrintText(&primary, 1, 400, g_banner);
   return 0;
 }

@@ -80,6 +80,7 @@ int BitmapFont::PrintText(IDirectDrawSurface* target, int x, int y, char* text) 
 
   const bool typewriter = typewriterMode == 1;
   for (size_t i = 0; i < length; ++i) {
+    if (typewriter && keepTyping && !keepTyping()) break;
     unsigned char byte = static_cast<unsigned char>(text[i]);
     unsigned char previous = i == 0 ? 0 : static_cast<unsigned char>(text[i - 1]);
     const RECT& previousGlyph = glyphTable[previous];

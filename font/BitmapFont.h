@@ -32,6 +32,9 @@ class BitmapFont {
   int soundSource = 2;  // 0 built-in sounds, 1 the sound `soundName`, else silent
   const char* soundName = nullptr;  // borrowed
   int typewriterMode = 0;           // 1 types with sounds and pauses; else draws at once
+  // Asked before each character in typewriter mode, when set: false ends the
+  // print there, before that character's sound, pause and glyph.
+  bool (*keepTyping)() = nullptr;
 
   HINSTANCE moduleHandle = nullptr;
   int spaceWidth = 0;

@@ -25,7 +25,7 @@ start_openbox() {
   local i
   for i in $(seq 1 100); do
     kill -0 "$WM_PID" 2>/dev/null || return 1
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && return 0
+    timeout 2 xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done
   return 1

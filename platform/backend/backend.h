@@ -81,6 +81,8 @@ enum class EventKind {
   kMoved,        // the window is now at (x, y) on the screen
   kResized,      // the window is now x wide and y high
   kClose,        // the user asked to close the window (its close box)
+  kPressed,      // assistive technology pressed control `control` of the window
+  kFocusAsked,   // assistive technology moved the focus to control `control`
 };
 
 struct Event {
@@ -98,6 +100,8 @@ struct Event {
   std::string text;  // UTF-8: what a key press or kText typed
   // Mouse: the position in the window's inside. kMoved, kResized: see above.
   int x = 0, y = 0;
+  // kPressed, kFocusAsked: the control's id (its dialog item number).
+  int control = 0;
 };
 
 // A box where text is typed, in its window's pixels.
@@ -107,6 +111,38 @@ struct TextArea {
   // Its caret, in the window's pixels, while the box has the focus and the
   // caret is in view; caretHeight 0 without one.
   int caretX = 0, caretY = 0, caretHeight = 0;
+};
+
+// What a window shows, for assistive technology: the dialog's caption and
+// its controls as the platform's accessibility proxies of the standard
+// controls see them.
+struct AccessibleControl {
+  enum class Role { kStatic, kEdit, kButton, kOther };
+  Role role = Role::kOther;
+  int id = 0;
+  std::string text;  // UTF-8
+  // In the window's pixels.
+  int x = 0, y = 0, width = 0, height = 0;
+  bool focused = false;
+  bool multiline = false;      // edit boxes
+  bool defaultButton = false;  // buttons
+  bool disabled = false;
+  // Edit boxes: the selection, in characters of `text` (the caret at its end).
+  int selectionStart = 0, selectionEnd = 0;
+};
+
+struct AccessibleWindow {
+  std::string title;                        // UTF-8
+  bool dialog = false;                      // a dialog box (its controls are what it says)
+  std::vector<AccessibleControl> controls;  // in tab order
+};
+
+// A piece of a picture copied onto the screen (a glyph out of a font's
+// sheet, say), in the screen's pixels.
+struct ScreenPiece {
+  uint32_t source = 0;  // which picture it came from, the same number for the same one
+  int sourceX = 0, sourceY = 0, width = 0, height = 0;
+  int x = 0, y = 0;  // where it went
 };
 
 struct AudioFormat {
@@ -239,6 +275,25 @@ class Backend {
   // soft keyboards deliver text there), and a tap on a box brings up the
   // keyboard.
   virtual void SetTextAreas(NativeWindow window, const std::vector<TextArea>& areas) = 0;
+
+  // --- assistive technology ---
+  // What `window` shows, whenever it changes (UI thread); an empty
+  // description when it shows nothing of the kind any more. The page's
+  // mirror of a dialog; a backend without assistive technology ignores it.
+  virtual void Describe(NativeWindow window, const AccessibleWindow& what) {
+    (void)window;
+    (void)what;
+  }
+  // Pieces copied onto the visible screen in exclusive mode (`visible`), or
+  // onto the picture that the next flip shows; a flip (`flipped`) makes
+  // that picture the screen's, and a new one begins. Any thread. A backend
+  // that reads the screen's text back (the page's live regions) names the
+  // pieces; others ignore them.
+  virtual void ScreenPieces(const std::vector<ScreenPiece>& pieces, bool visible) {
+    (void)pieces;
+    (void)visible;
+  }
+  virtual void ScreenFlipped() {}
 
   // --- clipboard (UI thread) ---
   virtual bool SetClipboardText(const std::string& utf8) = 0;

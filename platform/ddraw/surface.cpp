@@ -7,6 +7,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "backend/backend.h"
 #include "ddraw/direct_draw.h"
 #include "ddraw/interface_ids.h"
 #include "ddraw/reports.h"
@@ -204,8 +205,27 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE source, LPRECT so
   else
     result = CopyFrom(*from, x, y, rect, flags);
   RecordBlit(this, source, x, y, rect, flags, result);
-  if (result == DD_OK) ChangedOnScreen();
+  if (result == DD_OK) {
+    ChangedOnScreen();
+    TellPiece(*from, x, y, rect);
+  }
   return result;
+}
+
+// What reaches the screen, piece by piece (a font's glyphs, say), for a
+// backend that reads the screen's text back for assistive technology.
+void Surface::TellPiece(const Surface& from, DWORD x, DWORD y, const RECT& rect) const {
+  const bool visible = OnScreen();
+  if (!visible && !(role_ == SurfaceRole::kBack && attached_ && attached_->OnScreen())) return;
+  backend::ScreenPiece piece;
+  piece.source = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&from));
+  piece.sourceX = rect.left;
+  piece.sourceY = rect.top;
+  piece.width = rect.right - rect.left;
+  piece.height = rect.bottom - rect.top;
+  piece.x = static_cast<int>(x);
+  piece.y = static_cast<int>(y);
+  backend::TheBackend().ScreenPieces({piece}, visible);
 }
 
 HRESULT Surface::CopyFrom(Surface& source, DWORD x, DWORD y, const RECT& rect, DWORD flags) {
@@ -268,7 +288,10 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD) {
     sdl_->pixels = pixels_.data();
     back.sdl_->pixels = back.pixels_.data();
   }
-  if (OnScreen()) ShowOnScreen();
+  if (OnScreen()) {
+    ShowOnScreen();
+    backend::TheBackend().ScreenFlipped();
+  }
   return DD_OK;
 }
 

@@ -94,6 +94,7 @@ class Surface final : public IDirectDrawSurface {
   HRESULT CopyFrom(Surface& source, DWORD x, DWORD y, const RECT& rect, DWORD flags);
   void Describe(DDSURFACEDESC* desc) const;  // with the lock held
   bool OnScreen() const;
+  void TellPiece(const Surface& from, DWORD x, DWORD y, const RECT& rect) const;
   void ChangedOnScreen() const;
   void FreePixels();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "user32/accessible.h"
 #include "user32/input.h"
 #include "user32/native_events.h"
 #include "user32/painting.h"
@@ -289,6 +290,7 @@ bool NextMessage(MSG* out, HWND filter, UINT first, UINT last) {
     // frame.
     guard.unlock();
     ComposeDirtyWindows(queue);
+    if (queue->uiThread) DescribeDialogs();
     int presentInMs = queue->uiThread ? PresentScreenIfDue() : -1;
     guard.lock();
     if (!queue->sent.empty() || !queue->posted.empty() || !queue->input.empty() ||

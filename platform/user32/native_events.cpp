@@ -1,5 +1,7 @@
 #include "user32/native_events.h"
 
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
@@ -57,6 +59,21 @@ void Deliver(const backend::Event& e) {
       break;
     case EventKind::kMouseMove:
       if (hwnd) MouseMoveEvent(hwnd, e.x, e.y);
+      break;
+    case EventKind::kPressed:
+    case EventKind::kFocusAsked:
+      if (HWND control = hwnd ? GetDlgItem(hwnd, e.control) : nullptr) {
+        // As the platform's accessibility proxies do: a button's default
+        // action is its click; a control is focused as the dialog manager
+        // focuses it (an edit box's text selected, as Tab does).
+        char name[16] = "";
+        GetClassNameA(control, name, sizeof name);
+        if (e.kind == EventKind::kPressed && strcasecmp(name, "Button") == 0) {
+          PostMessageA(control, BM_CLICK, 0, 0);
+        } else {
+          PostMessageA(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        }
+      }
       break;
   }
 }

@@ -127,22 +127,31 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Text input. While a box of the program has the keyboard focus, an
-  // invisible editable element over it keeps the page's focus: input
-  // methods, dead keys, soft keyboards and dictation deliver their text
-  // there. Keys that type a character are taken by html5.h's keydown
-  // (which cancels them, so the element never sees them); what the element
-  // is given otherwise comes here. A tap on a box focuses it in the tap's own
-  // handler, which is what brings up a phone's keyboard.
-  $webInput: {element: null, areas: [], composing: false},
-  $webInputStart__deps: ['$webInput', '$webScreen', '$webInputFocus', 'standin_web_text', 'standin_web_edit_key', 'malloc', 'free'],
+  // Text input. While a dialog is up (or a box of the program has the
+  // keyboard focus), an invisible editable element keeps the page's focus:
+  // input methods, dead keys, soft keyboards and dictation deliver their
+  // text there, and it goes into the one queue that the keys go through, so
+  // that text after a key that moves the focus reaches the control that key
+  // gave the focus to. Keys that type a character are taken by html5.h's
+  // keydown (which cancels them, so the element never sees them); what the
+  // element is given otherwise comes here. A tap on a box focuses it in the
+  // tap's own handler, which is what brings up a phone's keyboard; while
+  // the program's focus is not in a box, the element asks for no soft
+  // keyboard (inputmode none). The element is also the dialog's edit box
+  // for assistive technology (the mirror, below): its value is the box's
+  // text and its selection the box's.
+  $webInput: {element: null, areas: [], composing: false, mirrors: {}, value: '', selection: null},
+  $webInputStart__deps: ['$webInput', '$webScreen', '$webInputFocus', '$webInputSync', '$webInputShow', '$webMirror', 'standin_web_text', 'standin_web_edit_key', 'standin_web_accessible_action', 'malloc', 'free'],
   $webInputStart: function(canvas) {
     var element = document.createElement('textarea');
     webInput.element = element;
+    element.id = 'quorbel-text';
     element.setAttribute('autocomplete', 'off');
     element.setAttribute('autocorrect', 'off');
     element.setAttribute('autocapitalize', 'off');
     element.setAttribute('spellcheck', 'false');
+    // Named, and seen by assistive technology while it stands for a box.
+    element.setAttribute('aria-label', 'The program\'s text box');
     element.setAttribute('aria-hidden', 'true');
     element.tabIndex = -1;
     // Never seen, but a real element where the boxes are: a phone scrolls to
@@ -151,7 +160,8 @@ mergeInto(LibraryManager.library, {
     element.style.cssText = 'position:absolute;left:0;top:0;width:1px;height:1px;margin:0;' +
         'padding:0;border:0;opacity:0;resize:none;overflow:hidden;font-size:16px;' +
         'color:transparent;background:transparent;caret-color:transparent;pointer-events:none;';
-    (canvas.parentNode || document.body).appendChild(element);
+    webInput.home = canvas.parentNode || document.body;
+    webInput.home.appendChild(element);
     function running() { return webScreen.running && !ABORT && !runtimeExited; }
     function text(data) {
       if (!data || !running()) return;
@@ -163,35 +173,64 @@ mergeInto(LibraryManager.library, {
     element.addEventListener('compositionend', function(e) {
       webInput.composing = false;
       text(e.data);
-      element.value = '';
+      webInputShow();
     });
-    element.addEventListener('beforeinput', function(e) {
-      // While composing the element shows the composition; its end brings
-      // the text (compositionend), once.
-      if (webInput.composing || e.isComposing || e.inputType == 'insertCompositionText') return;
-      switch (e.inputType) {
+    // What an edit of the element gives; `kind` is its inputType.
+    function edit(kind, data) {
+      switch (kind) {
         case 'insertText': case 'insertReplacementText': case 'insertFromDrop':
         case 'insertFromYank': case 'insertFromPasteAsQuotation':
-          text(e.data != null ? e.data : e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
-          break;
-        case 'insertFromPaste':
-          return;  // the document's paste listener takes the pasted text
+          text(data);
+          return true;
         case 'insertLineBreak': case 'insertParagraph':
           if (running()) _standin_web_edit_key(2);
-          break;
+          return true;
         case 'deleteContentBackward': case 'deleteWordBackward':
           if (running()) _standin_web_edit_key(0);
-          break;
+          return true;
         case 'deleteContentForward': case 'deleteWordForward':
           if (running()) _standin_web_edit_key(1);
-          break;
+          return true;
         default:
-          break;
+          return false;
       }
+    }
+    element.addEventListener('beforeinput', function(e) {
+      // While composing the element shows the composition; its end brings
+      // the text (compositionend), once. The document's paste listener
+      // takes a paste. The input event after either is theirs.
+      if (webInput.composing || e.isComposing || e.inputType == 'insertCompositionText' ||
+          e.inputType == 'insertFromPaste') {
+        webInput.announced = true;
+        return;
+      }
+      edit(e.inputType, e.data != null ? e.data : e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
       e.preventDefault();
     });
-    element.addEventListener('input', function() {
-      if (!webInput.composing) element.value = '';
+    // An edit that no beforeinput announced (document.execCommand's, and
+    // some soft keyboards' in some browsers) is taken from its input event.
+    element.addEventListener('input', function(e) {
+      if (webInput.composing || e.isComposing) return;
+      if (!webInput.announced) edit(e.inputType, e.data);
+      webInput.announced = false;
+      webInputShow();
+    });
+    // A click beside the picture takes the page's focus to the page itself:
+    // while the dialog is up the element takes it back, or an input
+    // method's next text would go nowhere.
+    element.addEventListener('blur', function() {
+      setTimeout(function() {
+        var a = document.activeElement;
+        if (running() && webInput.owner && webInput.owner.active && document.hasFocus() &&
+            (!a || a === document.body || a === canvas || a === webInput.home))
+          element.focus({preventScroll: true});
+      }, 0);
+    });
+    // Assistive technology's default action on the box: the box takes the
+    // program's focus.
+    element.addEventListener('click', function() {
+      var m = webInput.owner;
+      if (m && m.edit != null && running()) _standin_web_accessible_action(m.window, m.edit, 0);
     });
     // The tap: in its own handler, so that a phone shows its keyboard.
     function tapped(e) {
@@ -203,6 +242,11 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < webInput.areas.length; ++i) {
         var a = webInput.areas[i];
         if (a.focused || (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height)) {
+          // Focused afresh with a keyboard asked for: a phone shows its
+          // keyboard for a focus within a tap, not for a change of
+          // inputmode alone.
+          if (document.activeElement === element && element.inputMode != 'text') element.blur();
+          element.inputMode = 'text';
           webInputFocus(a);
           return;
         }
@@ -210,12 +254,41 @@ mergeInto(LibraryManager.library, {
     }
     canvas.addEventListener('pointerdown', tapped);
     canvas.addEventListener('touchend', tapped);
+    // The picture scaled anew (a phone turned, a window resized): the
+    // mirrors and the element go where their controls now show.
+    var resized = typeof ResizeObserver != 'undefined' ? new ResizeObserver(function() {
+      if (!running()) return;
+      for (var id in webInput.mirrors) webMirror(Number(id), webInput.mirrors[id].what);
+      webInputSync();
+    }) : null;
+    if (resized) resized.observe(canvas);
     addOnExit(function() {
+      if (resized) resized.disconnect();
       canvas.removeEventListener('pointerdown', tapped);
       canvas.removeEventListener('touchend', tapped);
+      for (var id in webInput.mirrors) {
+        var node = webInput.mirrors[id].node;
+        if (node.parentNode) node.parentNode.removeChild(node);
+      }
+      webInput.mirrors = {};
+      webInput.owner = null;
       if (element.parentNode) element.parentNode.removeChild(element);
       webInput.areas = [];
     });
+  },
+
+  // The element's value and selection: the box's, as the mirror has them
+  // (CR LF is one line feed in a textarea).
+  $webInputShow__deps: ['$webInput'],
+  $webInputShow: function() {
+    var element = webInput.element;
+    if (!element || webInput.composing) return;
+    if (element.value !== webInput.value) element.value = webInput.value;
+    var s = webInput.selection;
+    if (s && document.activeElement === element &&
+        (element.selectionStart != s[0] || element.selectionEnd != s[1])) {
+      try { element.setSelectionRange(s[0], s[1]); } catch (e) {}
+    }
   },
 
   $webInputFocus__deps: ['$webInput', '$webScreen'],
@@ -232,31 +305,273 @@ mergeInto(LibraryManager.library, {
     if (document.activeElement !== element) element.focus({preventScroll: true});
   },
 
+  // Who has the page's focus: the editable element while a box has the
+  // program's focus or a dialog that holds it is active, else the canvas.
+  $webInputSync__deps: ['$webInput', '$webScreen', '$webInputFocus'],
+  $webInputSync: function() {
+    var element = webInput.element;
+    if (!element) return;
+    var focused = null;
+    for (var i = 0; i < webInput.areas.length; ++i)
+      if (webInput.areas[i].focused) focused = webInput.areas[i];
+    var owner = webInput.owner;
+    var held = owner && owner.active;
+    if (focused || held) {
+      if (!owner) element.removeAttribute('aria-hidden');
+      element.inputMode = focused || (owner && owner.focused === owner.edit) ? 'text' : 'none';
+      var area = focused || webInput.areas[0];
+      if (!area && owner && owner.editArea) area = owner.editArea;
+      webInputFocus(area || {x: 0, y: 0, width: 1, height: 1});
+    } else if (document.activeElement === element) {
+      webInput.composing = false;
+      element.blur();
+      if (webScreen.canvas) webScreen.canvas.focus({preventScroll: true});
+    }
+  },
+
   standin_web_text_areas__proxy: 'async',
-  standin_web_text_areas__deps: ['$webInput', '$webInputFocus', 'free'],
+  standin_web_text_areas__deps: ['$webInput', '$webInputSync', 'free'],
   standin_web_text_areas: function(areas, count) {
     if (ABORT || runtimeExited) return;
-    var list = [], focused = null;
+    var list = [];
     for (var i = 0; i < count; ++i) {
       var p = (areas >> 2) + i * 5;
-      var a = {x: HEAP32[p], y: HEAP32[p + 1], width: HEAP32[p + 2], height: HEAP32[p + 3],
-               focused: HEAP32[p + 4] != 0};
-      list.push(a);
-      if (a.focused) focused = a;
+      list.push({x: HEAP32[p], y: HEAP32[p + 1], width: HEAP32[p + 2], height: HEAP32[p + 3],
+                 focused: HEAP32[p + 4] != 0});
     }
     _free(areas);
     webInput.areas = list;
     var element = webInput.element;
     if (!element) return;
     element.dataset.areas = JSON.stringify(list);  // for whoever watches the page
-    if (focused) {
-      webInputFocus(focused);
-    } else if (document.activeElement === element) {
-      webInput.composing = false;
-      element.value = '';
-      element.blur();
-      if (webScreen.canvas) webScreen.canvas.focus({preventScroll: true});
+    webInputSync();
+  },
+
+  // The accessible mirror of a dialog: transparent elements over its
+  // controls on the canvas (so that a screen reader's highlight and a
+  // phone's exploration by touch find them where the picture shows them),
+  // a dialog named by its caption holding its static texts, its edit box
+  // (the editable element above, labelled by the static text before it)
+  // and its buttons, which press the program's buttons. The focus
+  // assistive technology sees is the element's, or the control its
+  // aria-activedescendant names: the element keeps the page's focus while
+  // the dialog is up, so that no text typed meanwhile is lost.
+  standin_web_describe__proxy: 'async',
+  standin_web_describe__deps: ['$webMirror', 'free'],
+  standin_web_describe: function(window, json) {
+    if (ABORT || runtimeExited) return;
+    var what = JSON.parse(UTF8ToString(json));
+    _free(json);
+    webMirror(window, what);
+  },
+
+  // The mirror of `window` made or brought up to date from its description.
+  $webMirror__deps: ['$webInput', '$webScreen', '$webInputSync', '$webInputShow', 'standin_web_accessible_action'],
+  $webMirror: function(window, what) {
+    var element = webInput.element, canvas = webScreen.canvas;
+    if (!element || !canvas) return;
+    var mirror = webInput.mirrors[window];
+    var hadFocus = document.activeElement === element;
+    if (!what.controls) {
+      if (mirror) {
+        if (webInput.owner === mirror) {
+          webInput.owner = null;
+          webInput.value = '';
+          webInput.selection = null;
+          element.removeAttribute('aria-activedescendant');
+          element.removeAttribute('aria-labelledby');
+          element.setAttribute('aria-label', 'The program\'s text box');
+          element.setAttribute('aria-hidden', 'true');
+          webInput.home.appendChild(element);
+          if (hadFocus) element.focus({preventScroll: true});
+          webInputShow();
+        }
+        if (mirror.node.parentNode) mirror.node.parentNode.removeChild(mirror.node);
+        delete webInput.mirrors[window];
+        if (Module['onDescribe']) Module['onDescribe'](null);
+      }
+      webInputSync();
+      return;
     }
+    if (!mirror) {
+      var node = document.createElement('div');
+      node.setAttribute('role', 'dialog');
+      node.className = 'quorbel-mirror';
+      node.style.cssText = 'position:absolute;margin:0;padding:0;opacity:0;pointer-events:none;' +
+          'overflow:hidden;font-size:12px;color:#000;background:#fff;';
+      webInput.home.appendChild(node);
+      mirror = webInput.mirrors[window] = {window: window, node: node, controls: {}};
+    }
+    var node = mirror.node;
+    mirror.what = what;  // placed again when the picture's size changes
+    node.setAttribute('aria-label', what.title);
+    var rect = canvas.getBoundingClientRect();
+    var parent = node.offsetParent ? node.offsetParent.getBoundingClientRect() : {left: 0, top: 0};
+    var sx = rect.width / canvas.width, sy = rect.height / canvas.height;
+    function place(e, x, y, w, h) {
+      e.style.left = x * sx + 'px';
+      e.style.top = y * sy + 'px';
+      e.style.width = Math.max(1, w * sx) + 'px';
+      e.style.height = Math.max(1, h * sy) + 'px';
+    }
+    node.style.left = (rect.left - parent.left + what.x * sx) + 'px';
+    node.style.top = (rect.top - parent.top + what.y * sy) + 'px';
+    node.style.width = Math.max(1, what.width * sx) + 'px';
+    node.style.height = Math.max(1, what.height * sy) + 'px';
+    var seen = {}, previous = null;
+    mirror.edit = null;
+    mirror.focused = null;
+    mirror.active = false;
+    var activeId = null;
+    // The edit box's label: the static text before it, or else the
+    // dialog's first.
+    var label = null, edit = -1, first = null;
+    what.controls.forEach(function(c, i) {
+      if (c.role == 'edit' && edit < 0) edit = i;
+      if (c.role != 'static') return;
+      if (first === null) first = i;
+      if (edit < 0) label = i;
+    });
+    if (label === null) label = first;
+    var idOf = function(i) { return 'quorbel-' + window + '-c' + i; };
+    what.controls.forEach(function(c, i) {
+      var key = i + ':' + c.role;
+      seen[key] = true;
+      var e = mirror.controls[key];
+      if (i == edit) {
+        mirror.edit = c.id;
+        mirror.editArea = {x: what.x + c.x, y: what.y + c.y, width: c.width, height: c.height};
+        e = element;
+        if (element.parentNode !== node || element.previousSibling !== previous) {
+          node.insertBefore(element, previous ? previous.nextSibling : node.firstChild);
+          if (hadFocus) element.focus({preventScroll: true});
+        }
+        element.removeAttribute('aria-hidden');
+        if (label !== null) {
+          element.setAttribute('aria-labelledby', idOf(label));
+          element.removeAttribute('aria-label');
+        } else {
+          element.removeAttribute('aria-labelledby');
+          element.setAttribute('aria-label', 'Text');
+        }
+        element.setAttribute('aria-multiline', c.multiline ? 'true' : 'false');
+        // CR LF is one character in a textarea.
+        var text = c.text, crlf = /\r\n/g;
+        var before = function(n) { return (text.slice(0, n).match(crlf) || []).length; };
+        webInput.value = text.replace(crlf, '\n');
+        webInput.selection = [c.selectionStart - before(c.selectionStart),
+                              c.selectionEnd - before(c.selectionEnd)];
+        webInput.owner = mirror;
+        element.dataset.control = c.id;
+      } else {
+        if (!e) {
+          e = document.createElement(c.role == 'button' ? 'button' : 'div');
+          e.id = idOf(i);
+          e.style.cssText = 'position:absolute;margin:0;padding:0;border:0;overflow:hidden;' +
+              'white-space:pre-wrap;font:inherit;color:inherit;background:inherit;';
+          if (c.role == 'button') {
+            e.type = 'button';
+            e.tabIndex = -1;
+            (function(id) {
+              e.addEventListener('click', function() {
+                if (webScreen.running && !ABORT && !runtimeExited) _standin_web_accessible_action(window, id, 1);
+              });
+              // Assistive technology moved its focus here: the program's
+              // focus follows, and the page's stays with the editable element.
+              e.addEventListener('focus', function() {
+                if (webScreen.running && !ABORT && !runtimeExited) _standin_web_accessible_action(window, id, 0);
+                if (webInput.owner === mirror) element.focus({preventScroll: true});
+              });
+            })(c.id);
+          }
+          mirror.controls[key] = e;
+        }
+        if (e.textContent !== c.text) e.textContent = c.text;
+        if (c.role == 'button') e.disabled = !!c.disabled;
+        if (e.parentNode !== node || e.previousSibling !== previous)
+          node.insertBefore(e, previous ? previous.nextSibling : node.firstChild);
+      }
+      place(e, c.x, c.y, c.width, c.height);
+      if (c.focused) {
+        mirror.active = true;
+        mirror.focused = c.id;
+        if (e !== element) activeId = e.id;
+      }
+      previous = e;
+    });
+    for (var key in mirror.controls) {
+      if (!seen[key]) {
+        var gone = mirror.controls[key];
+        if (gone.parentNode) gone.parentNode.removeChild(gone);
+        delete mirror.controls[key];
+      }
+    }
+    if (webInput.owner === mirror) {
+      if (activeId) element.setAttribute('aria-activedescendant', activeId);
+      else element.removeAttribute('aria-activedescendant');
+    }
+    webInputSync();
+    webInputShow();
+    if (Module['onDescribe']) Module['onDescribe'](what);
+  },
+
+  // The full screen's text, read back from the pieces copied onto it: a
+  // piece the page can name (Module.nameGlyph: a glyph of the program's
+  // font) is a character; pieces on one row with a gap wider than a
+  // glyph's spacing are words apart. The picture's text is told at the flip
+  // that shows it, what is typed onto the screen afterwards as it comes
+  // (Module.onScreenText, for the page's live regions).
+  $webScreenText: {back: {}, shown: {}, typed: []},
+  $webScreenTextOf: function(pieces) {
+    var list = Object.keys(pieces).map(function(k) { return pieces[k]; });
+    list.sort(function(a, b) { return a.y - b.y || a.x - b.x; });
+    var rows = [], row = null, last = null;
+    list.forEach(function(p) {
+      if (!row || p.y != row.y) {
+        row = {y: p.y, text: ''};
+        rows.push(row);
+        last = null;
+      }
+      if (last && p.x - (last.x + last.width) > 8) row.text += ' ';
+      row.text += p.ch;
+      last = p;
+    });
+    return rows.map(function(r) { return r.text; });
+  },
+  standin_web_screen_pieces__proxy: 'async',
+  standin_web_screen_pieces__deps: ['$webScreenText', 'free'],
+  standin_web_screen_pieces: function(pieces, count, visible) {
+    if (ABORT || runtimeExited) return;
+    var name = Module['nameGlyph'];
+    var added = '';
+    for (var i = 0; i < count; ++i) {
+      var p = (pieces >> 2) + i * 7;
+      var ch = name ? name(HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3], HEAP32[p + 4]) : null;
+      if (!ch) continue;
+      var piece = {ch: ch, x: HEAP32[p + 5], y: HEAP32[p + 6], width: HEAP32[p + 3], height: HEAP32[p + 4]};
+      (visible ? webScreenText.shown : webScreenText.back)[piece.x + ',' + piece.y] = piece;
+      if (visible) {
+        var last = webScreenText.typed[webScreenText.typed.length - 1];
+        // A line of the banner left empty shows as a step of two lines.
+        if (last && piece.y > last.y)
+          added += '\n'.repeat(Math.max(1, Math.round((piece.y - last.y) / (last.height + 4))));
+        else if (last && piece.x - (last.x + last.width) > 8) added += ' ';
+        added += ch;
+        webScreenText.typed.push(piece);
+      }
+    }
+    _free(pieces);
+    if (added && Module['onScreenText']) Module['onScreenText']('typed', added);
+  },
+  standin_web_screen_flipped__proxy: 'async',
+  standin_web_screen_flipped__deps: ['$webScreenText', '$webScreenTextOf'],
+  standin_web_screen_flipped: function() {
+    if (ABORT || runtimeExited) return;
+    var shown = webScreenText.back;
+    webScreenText.back = webScreenText.shown;
+    webScreenText.shown = shown;
+    webScreenText.typed = [];
+    if (Module['onScreenText']) Module['onScreenText']('picture', webScreenTextOf(shown).join('\n'));
   },
 
   standin_web_clipboard_write__proxy: 'sync',

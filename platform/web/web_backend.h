@@ -74,6 +74,10 @@ class WebBackend final : public backend::Backend {
   void SetTextAreas(backend::NativeWindow window,
                     const std::vector<backend::TextArea>& areas) override;
 
+  void Describe(backend::NativeWindow window, const backend::AccessibleWindow& what) override;
+  void ScreenPieces(const std::vector<backend::ScreenPiece>& pieces, bool visible) override;
+  void ScreenFlipped() override;
+
   // --- the browser's main thread ---
   // Input as the page saw it: mouse positions in screen pixels, keys and
   // text without a window (the UI thread gives them theirs).
@@ -86,6 +90,8 @@ class WebBackend final : public backend::Backend {
   // What the page's editable element was given: text, or a key.
   void TextArrived(std::string utf8);
   void KeyTyped(unsigned vk, bool extended);
+  // Assistive technology pressed, or focused, control `control` of `window`.
+  void AccessiblyAsked(backend::NativeWindow window, int control, bool press);
   // The newest composed screen, RGBA, or null when none is new since the
   // last call. The pixels stay the caller's until its next call.
   // `presented`: when the stand-in asked for the Present that made it, on

@@ -114,7 +114,7 @@ start_own_xvfb() {
     flock -u 9
     exec 9>&-
     # Clients reach it.
-    xprop -root >/dev/null 2>&1 && return 0
+    timeout 5 xprop -root >/dev/null 2>&1 && return 0
     echo "X server $DISPLAY (pid $XVFB_PID) not usable: started again" >>"$ART/steps.log"
     stop_own_xvfb
   done
@@ -269,6 +269,60 @@ check_clean_exit() {
 crashed() {
   grep -Eqi 'unhandled exception|page fault|segmentation|backtrace|assertion|winedbg|abort' \
     "$ART/program.err"
+}
+
+# failure_cause DIR: why the run whose artifacts are in DIR failed, on one
+# line: "KIND: WHAT; ...", KIND the first that applies of
+#   crash      Wine reported an exception in the program's process (what it
+#              said, and the module of the backtrace's first frame);
+#   signal     the program ended by a signal (its name);
+#   exit code  the program ended with another code than 0;
+#   stalled    a deadline passed: a window or a picture never came, the
+#              program did not end, the scenario's own time ran out;
+#   check      a check of the picture, the sounds or the text failed;
+# and WHAT the details of each that applies.
+failure_cause() {
+  local dir=$1 kind="" details=() line module rc
+  if [ ! -f "$dir/steps.log" ]; then
+    echo "stalled: no artifacts"
+    return
+  fi
+  # Wine's report of the exception (its first line), and winedbg's backtrace.
+  line=$(grep -a -m1 -E '^wine: (Unhandled|Call from|Assertion)|Unhandled exception|^wine client error' \
+    "$dir/program.err" 2>/dev/null | sed 's/^wine: //; s/, starting debugger.*//' | cut -c1-160)
+  if [ -n "$line" ]; then
+    kind=crash
+    module=$(grep -a -m1 '^=>' "$dir/program.err" | sed -nE 's/.* in ([^ ]+) .*/\1/p')
+    # Wine 8.0's driver host faults so now and then as a session ends,
+    # whatever the program did (docs/WINE-FAULTS.md).
+    [[ $line == *"write access to 00000004 at address 70D92A1D"* ]] &&
+      module="winedevice.exe's ntoskrnl (Wine's own, as its session ends)"
+    details+=("$line${module:+ in $module}")
+  fi
+  rc=$(sed -n 's/.*FAIL: exit code \([0-9]*\), expected 0.*/\1/p' "$dir/steps.log" | head -1)
+  if [ -n "$rc" ]; then
+    if [ "$rc" -gt 128 ] && line=$(kill -l $((rc - 128)) 2>/dev/null); then
+      : "${kind:=signal}"
+      details+=("exit code $rc (SIG$line)")
+    else
+      : "${kind:=exit code}"
+      details+=("exit code $rc")
+    fi
+  fi
+  line=$(grep -a -m1 -E 'FAIL: .*(did not show up|never showed|never reached|never all heard|still running|did not come back|deadline|no X server)' \
+    "$dir/steps.log" | sed 's/.*FAIL: //; s/ (last: .*//' | cut -c1-120)
+  if [ -n "$line" ]; then
+    : "${kind:=stalled}"
+    details+=("$line")
+  fi
+  if [ -z "$kind" ]; then
+    kind=check
+    line=$(grep -a -m1 'FAIL: ' "$dir/steps.log" | sed 's/.*FAIL: //' | cut -c1-120)
+    details+=("${line:-no failed step logged}")
+  fi
+  local IFS=';'
+  # One line of plain ASCII: a check's description may hold the typed text.
+  echo "$kind: ${details[*]}" | sed 's/;/; /g' | LC_ALL=C tr -c '[:print:]\n' '?'
 }
 
 # --- finding and driving windows --------------------------------------------

@@ -65,11 +65,15 @@ printf '%s\n' "${runs[@]}" | grep -vx cross | tr / ' ' |
 # Wine itself at times crashes or stalls a run under full load (a run that
 # passes on its own). A failed Windows run is run once more, alone: its
 # result is the second run's, and the first run's artifacts and verdict are
-# kept beside it (SCENARIO.first-run) and named in its result line. A native
-# run is never run again.
+# kept beside it (SCENARIO.first-run) and named in its result line. Why each
+# first run failed (failure_cause) goes to reruns.tsv and into the summary,
+# so that every run of the suite says how often and why. A native run is
+# never run again.
+windows_runs=0
 retried=()
 for run in "${runs[@]}"; do
   [[ $run == windows/* ]] || continue
+  windows_runs=$((windows_runs + 1))
   result=$ART_ROOT/$run/result
   if [ ! -f "$result" ] || [[ $(cat "$result") != PASS* ]]; then
     first=$ART_ROOT/$run.first-run
@@ -78,6 +82,7 @@ for run in "${runs[@]}"; do
     retried+=("$run")
   fi
 done
+: >"$ART_ROOT/reruns.tsv"
 if [ ${#retried[@]} -gt 0 ]; then
   echo "running again, one at a time: ${retried[*]}"
   for run in "${retried[@]}"; do
@@ -85,11 +90,14 @@ if [ ${#retried[@]} -gt 0 ]; then
     first=$ART_ROOT/$run.first-run
     verdict="no result"
     [ -f "$first/result" ] && verdict=$(cat "$first/result")
+    again="FAIL (no result)"
     if [ -f "$ART_ROOT/$run/result" ]; then
-      printf '%s (first run: %s; its artifacts: %s)\n' "$(cat "$ART_ROOT/$run/result")" \
+      again=$(cat "$ART_ROOT/$run/result")
+      printf '%s (first run: %s; its artifacts: %s)\n' "$again" \
         "$verdict" "$first" >"$ART_ROOT/$run/result.tmp"
       mv "$ART_ROOT/$run/result.tmp" "$ART_ROOT/$run/result"
     fi
+    printf '%s\t%s\t%s\n' "$run" "$(failure_cause "$first")" "${again%% *}" >>"$ART_ROOT/reruns.tsv"
   done
 fi
 
@@ -114,6 +122,14 @@ for run in "${runs[@]}" "${cross[@]}"; do
   echo "$line"
   case $line in PASS*) passed=$((passed + 1)) ;; *) failed=$((failed + 1)) ;; esac
 done
+# How many Windows runs were run again and why, by kind of failure
+# (failure_cause in lib.sh), then each with its first run's cause.
+echo "Windows runs run again: ${#retried[@]} of $windows_runs$(
+  [ ${#retried[@]} -gt 0 ] && cut -f2 "$ART_ROOT/reruns.tsv" | cut -d: -f1 | sort | uniq -c |
+    awk '{n = $1; $1 = ""; printf "%s%d %s", (NR > 1 ? ", " : " ("), n, substr($0, 2)} END {if (NR) print ")"}')"
+while IFS=$'\t' read -r run cause again; do
+  echo "  $run: $cause; run again: $again"
+done <"$ART_ROOT/reruns.tsv"
 echo "end-to-end: $(( ($(now_ms) - started) / 1000 ))s with $jobs at once; artifacts in $ART_ROOT"
 [ -z "${E2E_ONLY:-}" ] && echo "stress seed $stress_seed"
 echo "$passed passed, $failed failed"

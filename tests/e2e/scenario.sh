@@ -35,7 +35,10 @@ else
     trap 'kill "$nap" 2>/dev/null; exit 0' TERM
     sleep 120 &
     nap=$!
-    wait "$nap" && kill -TERM "$runner" 2>/dev/null
+    wait "$nap" && {
+      log "FAIL: the scenario's own deadline (120 s) passed: stopped"
+      kill -TERM "$runner" 2>/dev/null
+    }
   ) &
   watchdog=$!
   wait "$runner"

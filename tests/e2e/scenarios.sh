@@ -457,8 +457,11 @@ scenario_sound() {
   key Escape
   main_window || return
   wait_screen banner-typed 20 progress --expect all || return
-  # The last key strike's sound plays on after its glyph is drawn.
-  sleep 0.5
+  # The last key strike's sound plays on after its glyph is drawn, and
+  # Escape stops the sound that plays: Escape once the capture holds it
+  # (under load Wine's capture lags the glyphs by a second or more).
+  local deadline=$(($(now_ms) + 10000))
+  until audio_py >"$ART/audio-poll.json" 2>&1 || [ "$(now_ms)" -ge "$deadline" ]; do sleep 0.3; done
   end_by "Escape after the banner" Escape
   check "the sounds are the banner's, in its order" \
     e2e_python "$E2E_DIR/audio.py" --capture "$AUDIO_FILE" --format "$AUDIO_FORMAT" \

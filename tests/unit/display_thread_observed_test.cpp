@@ -1,7 +1,11 @@
 // The whole demonstration on the headless stand-in: the script's drawing,
 // sounds and pauses, and Escape at each moment of it.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <mmsystem.h>
 
@@ -118,7 +122,16 @@ TEST_P(EscapeAt, ReleasesAtOnceAndNothingIsDrawnAfterwards) {
   std::atomic<bool> pressed{false};
   int count = 0;
   const DWORD mainThread = GetCurrentThreadId();
+  // What the display thread began once the release had begun: the process
+  // would end it inside such a call.
+  std::mutex lateMutex;
+  std::vector<std::string> late;
   observe::SetEventHook([&](const observe::Event& e) {
+    if (pressed && e.threadId != mainThread && display_access::Released() &&
+        (e.kind == EventKind::kSound || e.kind == EventKind::kSleep)) {
+      std::lock_guard<std::mutex> lock(lateMutex);
+      late.push_back(e.kind == EventKind::kSound ? "sound " + e.soundName : "pause");
+    }
     if (pressed || e.threadId == mainThread || !c.when(e, count)) return;
     pressed = true;
     PressEscape();
@@ -134,6 +147,23 @@ TEST_P(EscapeAt, ReleasesAtOnceAndNothingIsDrawnAfterwards) {
   ASSERT_EQ(WaitForSingleObject(thread_, 10000), WAIT_OBJECT_0) << "the display thread ends";
   ExpectNothingAfterTheRelease();
   EXPECT_LT(DisplayEvents(EventKind::kBlit).size(), 19u + 64u + 50u) << "the script was cut short";
+
+  // From the release on, the display thread starts no further character:
+  // only the one whose turn had come as the release began may still sound
+  // and pause. The window's end stops the sound that plays.
+  EXPECT_LE(std::count_if(late.begin(), late.end(),
+                          [](const std::string& what) { return what != "pause"; }),
+            1)
+      << c.what << ": after the release: " << ::testing::PrintToString(late);
+  EXPECT_LE(std::count(late.begin(), late.end(), "pause"), 1)
+      << c.what << ": after the release: " << ::testing::PrintToString(late);
+  std::vector<observe::Event> releases = observe::EventsOf(EventKind::kDirectDrawRelease);
+  ASSERT_FALSE(releases.empty()) << c.what;
+  const uint64_t released = releases[0].sequence;
+  bool stopped = false;
+  for (const observe::Event& e : observe::EventsOf(EventKind::kSound))
+    stopped = stopped || (e.threadId == mainThread && e.sequence > released && e.soundName.empty());
+  EXPECT_TRUE(stopped) << c.what << ": the sound was not stopped as the window went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, EscapeAt,

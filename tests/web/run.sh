@@ -2,8 +2,9 @@
 # The web build in headless Chromium (the system's, driven by playwright-core
 # from npm at the version tests/web/package-lock.json pins): the backend
 # alone, the program's scenarios, and its final screen against the native
-# build's, pixel for pixel at the same size; then the main scenarios in
-# Firefox ESR and WebKitGTK (engines.mjs). Artifacts go to
+# build's, pixel for pixel at the same size; the page for assistive
+# technology (access.mjs); then the main scenarios in Firefox ESR and
+# WebKitGTK (engines.mjs). Artifacts go to
 # build/web-artifacts/. Exits non-zero when anything failed.
 # WEB_ONLY="scenario ..." picks some of the scenarios.
 set -u
@@ -17,7 +18,7 @@ status=0
 mkdir -p "$ART"
 
 [ -d "$WEB_DIR/node_modules/playwright-core" ] && [ -d "$WEB_DIR/node_modules/puppeteer-core" ] &&
-  [ -d "$WEB_DIR/node_modules/selenium-webdriver" ] ||
+  [ -d "$WEB_DIR/node_modules/selenium-webdriver" ] && [ -d "$WEB_DIR/node_modules/axe-core" ] ||
   (cd "$WEB_DIR" && npm ci --no-audit --no-fund --loglevel=error) || exit 1
 cmake --preset web >/dev/null || exit 1
 cmake --build --preset web -j"$jobs" >"$ART/build.log" 2>&1 &&
@@ -92,16 +93,30 @@ browsers() {
 }
 part browsers browsers
 
-# Text as people type it (text.mjs), against the native build's bytes for
-# the same strings (tests/text/run.sh, run here when it has not been).
+# Text as people type it (text.mjs in Chromium, text_engines.mjs in Firefox
+# ESR and WebKitGTK), against the native build's bytes for the same strings
+# (tests/text/run.sh, run here when it has not been).
 if [ -z "${WEB_ONLY:-}" ]; then
   typed_text() {
     local text_bytes=${TEXT_ARTIFACTS:-$REPO/build/text-artifacts}/bytes.tsv
     [ -f "$text_bytes" ] || bash tests/text/run.sh >"$ART/text-bytes.log" 2>&1
-    node "$WEB_DIR/text.mjs" "$REPO/build/web" "$ART/text" "$text_bytes" 2>"$ART/text.stderr"
+    local status=0 engine pids=()
+    node "$WEB_DIR/text.mjs" "$REPO/build/web" "$ART/text" "$text_bytes" 2>"$ART/text.stderr" || status=1
+    # The same ways in Firefox ESR and WebKitGTK, side by side.
+    for engine in firefox webkit; do
+      node "$WEB_DIR/text_engines.mjs" "$engine" "$REPO/build/web" "$ART/text-$engine" "$text_bytes" \
+        >"$ART/text-$engine.out" 2>"$ART/text-$engine.stderr" &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    cat "$ART/text-firefox.out" "$ART/text-webkit.out"
+    return $status
   }
   part text typed_text
 fi
+# The page for assistive technology (Chromium's accessibility tree, axe-core).
+access() { node "$WEB_DIR/access.mjs" "$REPO/build/web" "$ART/access" 2>"$ART/access.stderr"; }
+[ -n "${WEB_ONLY:-}" ] || part access access
 
 # Part I in lane I, the last lane taking the rest.
 for ((i = 0; i < lanes; i++)); do

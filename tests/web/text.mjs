@@ -7,10 +7,15 @@
 // same string (the platform's, as tests/text/run.sh found them), shown with
 // a glyph metrics file that gives every byte above 0x7F a width of its own
 // (tests/e2e/fixture_font.py): the picture at the flip must be theirs,
-// glyph pixel for glyph pixel. While the box has the keyboard focus the
-// page's editable element must have the page's, and not after.
+// glyph pixel for glyph pixel. While the dialog is up the page's editable
+// element must have the page's focus, and not after.
 //
-// Usage: node text.mjs SITE ARTIFACTS BYTES.tsv; prints a line per case and
+// Text in a race: an input method's text sent with no pause after the key,
+// click or tap that moves the focus into the box, 20 times each way, must
+// all reach the box (as the page's mirror of the box shows it, and the
+// picture at the flip, read back from its glyphs).
+//
+// Usage: [TEXT_ONLY=REGEX] node text.mjs SITE ARTIFACTS BYTES.tsv; prints a line per case and
 // exits non-zero when any failed.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -33,7 +38,7 @@ const strings = fs.readFileSync(path.join(root, 'tests/text/strings.tsv'), 'utf8
     .map(([name, layout, text]) => ({name, text}));
 // The native build's bytes of each string, pasted: the platform's conversion.
 const expected = {};
-for (const line of fs.readFileSync(bytesFile, 'utf8').split('\n')) {
+for (const line of (fs.existsSync(bytesFile) ? fs.readFileSync(bytesFile, 'utf8') : '').split('\n')) {
   const [name, way, who, hex] = line.split('\t');
   if (way === 'pasted' && who === 'native/de_DE.UTF-8' && hex && hex !== '-')
     expected[name] = Buffer.from(hex, 'hex');
@@ -172,6 +177,81 @@ async function one(b, url, folder, {name, text}, way) {
   }
 }
 
+// The box's text as the page's mirror of the dialog holds it (CR LF as LF).
+const boxText = () => document.getElementById('quorbel-text').value;
+// Whether the program's focus is on a button (the mirror's box then names it
+// as its active descendant).
+const buttonFocused = () => !!document.getElementById('quorbel-text').getAttribute('aria-activedescendant');
+
+async function waitFor(page, fn, arg, what, timeout = 5000) {
+  await page.waitForFunction(fn, arg, {timeout}).catch(() => { throw new Error(what); });
+}
+
+// Where the box is, in the page's pixels: its lower right, inside it.
+async function boxEnd(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+    const [a] = JSON.parse(document.getElementById('quorbel-text').dataset.areas || '[]');
+    return a && {x: r.left + (a.x + a.width - 4) * r.width / c.width,
+                 y: r.top + (a.y + a.height - 4) * r.height / c.height};
+  });
+}
+
+const RACE_TRIALS = 20;
+async function race(b, url, way) {
+  const mobile = way === 'tap';
+  const context = await b.newContext({viewport: SIZE, deviceScaleFactor: 1, isMobile: mobile,
+                                      hasTouch: mobile});
+  const page = await context.newPage();
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state === 'ready');
+    if (mobile) await page.touchscreen.tap(10, 10); else await page.mouse.click(10, 10);
+    await waitFor(page, () => document.getElementById('quorbel-text') &&
+                              document.getElementById('quorbel-text').dataset.control,
+                  null, 'no mirror of the dialog', 20000);
+    await waitFor(page, buttonFocused, null, 'the OK button does not have the focus at first');
+    let expected = way === 'tab' ? '' : await page.evaluate(boxText);
+    for (let n = 0; n < RACE_TRIALS; ++n) {
+      // Tab: a token replaces the box's text; a click or a tap adds one
+      // letter at its end (the line must fit the picture).
+      const token = way === 'tab' ? `R${n}Z` : String.fromCharCode(65 + n);
+      if (way === 'tab') {
+        // OK has the focus; Tab gives it to the box, whose text it selects.
+        await page.keyboard.press('Tab');
+        await page.keyboard.insertText(token.toLowerCase());
+        expected = token;
+      } else {
+        const at = await boxEnd(page);
+        check(at, 'the page does not know where the box is');
+        if (mobile) await page.touchscreen.tap(at.x, at.y); else await page.mouse.click(at.x, at.y);
+        await page.keyboard.insertText(token.toLowerCase());
+        expected += token;
+      }
+      await waitFor(page, (t) => document.getElementById('quorbel-text').value === t, expected,
+                    `trial ${n + 1}: text was lost: the box should hold ${JSON.stringify(expected)}`)
+          .catch(async (e) => {
+            throw new Error(e.message + ` (it holds ${JSON.stringify(await page.evaluate(boxText))})`);
+          });
+      // The focus back on OK for the next trial.
+      await page.keyboard.press('Shift+Tab');
+      await waitFor(page, buttonFocused, null, `trial ${n + 1}: Shift+Tab did not give OK the focus`);
+    }
+    await page.keyboard.press('Escape');
+    // The picture at the flip shows the box's text (read back from its glyphs).
+    await waitFor(page, (t) => document.getElementById('picture-text').textContent.startsWith(t + '\n'),
+                  expected, 'the picture does not show ' + expected, 20000).catch(async (e) => {
+      throw new Error(e.message + ': ' + JSON.stringify(await page.evaluate(
+          () => document.getElementById('picture-text').textContent)));
+    });
+    await page.keyboard.press('Escape');
+    const end = await waitForEnd(page);
+    check(end.state === 'ended' && end.code === '0', 'the program did not end with code 0: ' + JSON.stringify(end));
+  } finally {
+    await context.close();
+  }
+}
+
 // The site with the glyph metrics of the fixture.
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quorbel-web-text-'));
 fs.cpSync(site, folder, {recursive: true});
@@ -180,6 +260,7 @@ check(fixture.ok, 'fixture_font.py: ' + fixture.out);
 const b = await browser();
 const server = await serve(folder);
 const cases = strings.flatMap((s) => [...Object.keys(ways), 'tapped'].map((way) => [s, way]));
+for (const way of ['tab', 'click', 'tap']) cases.push([{name: 'race'}, way]);
 let failed = 0;
 let next = 0;
 async function worker() {
@@ -187,7 +268,8 @@ async function worker() {
     const [s, way] = cases[next++];
     const began = Date.now();
     try {
-      await one(b, server.url, folder, s, way);
+      if (s.name === 'race') await race(b, server.url, way);
+      else await one(b, server.url, folder, s, way);
       console.log(`web/text/${s.name}/${way}: passed (${((Date.now() - began) / 1000).toFixed(1)} s)`);
     } catch (e) {
       ++failed;
@@ -195,6 +277,13 @@ async function worker() {
     }
   }
 }
+// TEXT_ONLY (a regular expression) picks cases by their NAME/WAY.
+if (process.env.TEXT_ONLY) {
+  const only = new RegExp(process.env.TEXT_ONLY);
+  cases.splice(0, cases.length, ...cases.filter(([s, way]) => only.test(s.name + '/' + way)));
+}
+// The races first: they then run beside the other cases, under their load.
+cases.unshift(...cases.splice(cases.findIndex(([s]) => s.name === 'race') >>> 0));
 await Promise.all([worker(), worker(), worker(), worker()]);
 await b.close();
 server.stop();

@@ -70,6 +70,58 @@
     leavingByKey = false;
     e.stopImmediatePropagation();
   }, true);
+  // What assistive technology is told of the picture: the canvas's
+  // description, and two polite live regions, one for the text a flip
+  // shows (the program's text and its display-mode line), one for the text
+  // typed onto the screen afterwards, as it is typed.
+  const description = byId('screen-description');
+  const pictureText = byId('picture-text'), typedText = byId('typed-text');
+  function describeScreen(text) { description.textContent = text; }
+  function clearScreenText() {
+    pictureText.textContent = '';
+    typedText.textContent = '';
+  }
+
+  // The program prints with a bitmap font: each glyph a piece of the glyph
+  // sheet copied onto the screen. The font's glyph metrics file (one of the
+  // program's files) says which character each piece of the sheet is:
+  // records of a character and four integers (left, top, right, bottom),
+  // read as the C library's "%c %i %i %i %i\n" reads them, in the
+  // program's code page.
+  function glyphNames(bytes) {
+    const names = new Map();
+    const chars = new TextDecoder('windows-1252').decode(bytes);
+    const space = (c) => c === ' ' || (c >= '\t' && c <= '\r');
+    let i = 0;
+    const skip = () => { while (i < chars.length && space(chars[i])) ++i; };
+    function integer() {
+      skip();
+      let sign = 1;
+      if (chars[i] === '+' || chars[i] === '-') sign = chars[i++] === '-' ? -1 : 1;
+      let base = 10, digits = /[0-9]/;
+      if (chars[i] === '0' && (chars[i + 1] === 'x' || chars[i + 1] === 'X') && /[0-9a-fA-F]/.test(chars[i + 2] || '')) {
+        base = 16; digits = /[0-9a-fA-F]/; i += 2;
+      } else if (chars[i] === '0') {
+        base = 8; digits = /[0-7]/;
+      }
+      const from = i;
+      while (i < chars.length && digits.test(chars[i])) ++i;
+      if (i === from) return null;
+      return sign * parseInt(chars.slice(from, i), base);
+    }
+    while (i < chars.length) {
+      const ch = chars[i++];
+      const r = [integer(), integer(), integer(), integer()];
+      if (r.includes(null)) break;
+      skip();
+      const key = r[0] + ',' + r[1] + ',' + (r[2] - r[0]) + ',' + (r[3] - r[1]);
+      // The font prints the characters 0x21 to 0x7F, letters as capitals: a
+      // piece shared by both is the capital.
+      if (ch < '!' || ch > '\x7f') continue;
+      if (!names.has(key) || ch === ch.toUpperCase()) names.set(key, ch);
+    }
+    return (x, y, w, h) => names.get(x + ',' + y + ',' + w + ',' + h) || null;
+  }
 
   function setState(state, text, action) {
     document.body.dataset.state = state;
@@ -78,6 +130,11 @@
     message.textContent = text;
     button.hidden = !action;
     if (action) button.textContent = action;
+    // The keyboard alone: Enter or Space starts the program.
+    if (action && (!document.activeElement || document.activeElement === document.body ||
+                   document.activeElement === canvas))
+      button.focus();
+    if (state !== 'running') describeScreen('The program is not running.');
   }
 
   // Why this browser cannot run the program here, or null when it can.
@@ -291,7 +348,10 @@
       if (list.length < 5000) list.push(entry);
     };
     setState('running', '', null);
+    clearScreenText();
+    describeScreen('The program has started.');
     canvas.focus();
+    const font = files.find(([name]) => name === 'BaseFont.txt');
     let firstFrame = true;
     program = {
       canvas: canvas,
@@ -321,6 +381,25 @@
       },
       onExit: ended,
       onAbort: crashed,
+      // The full screen's text, read back from the font's glyphs.
+      nameGlyph: font ? glyphNames(font[1]) : null,
+      onScreenText: (what, text) => {
+        if (what === 'picture') {
+          pictureText.textContent = text;
+          typedText.textContent = '';
+          describeScreen('The program\'s full-screen picture, over its font\'s glyph sheet ' +
+                         'stretched as a backdrop. It shows: ' + text.replace(/\n/g, '; ') +
+                         '. Then it types a banner onto the screen, glyph by glyph, with key ' +
+                         'sounds. Escape ends the program.');
+        } else {
+          typedText.append(text);
+        }
+      },
+      // A dialog shown (its description) or gone (null).
+      onDescribe: (what) => {
+        describeScreen(what ? 'The dialog "' + what.title + '" on the desktop.'
+                            : 'The program\'s screen, its next picture yet to come.');
+      },
     };
     window.createQuorbel(program).catch(crashed);
   }
