@@ -97,6 +97,7 @@ wineserver -w
 
 script_suite "end-to-end scenarios" tests/e2e/run.sh
 script_suite "text typed, composed and pasted on both builds" tests/text/run.sh
+script_suite "native build on Wayland compositors" tests/wayland/run.sh
 script_suite "text composed with IBus, natively" tests/ime/run.sh
 script_suite "web build in headless Chromium" tests/web/run.sh
 wait "$reliability_build"

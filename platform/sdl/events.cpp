@@ -1,5 +1,5 @@
 // SDL's events as the backend's, and the UI thread's sleep: on the display
-// connection (X11) and the wake descriptor at once, so that a wake from any
+// connection (X11 or Wayland) and the wake descriptor at once, so that a wake from any
 // thread or an event from the display ends it at once.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -11,12 +11,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 #include <vector>
 
 #include "sdl/keymap.h"
 #include "sdl/sdl_backend.h"
+#include "sdl/wayland.h"
 
 namespace standin::sdl {
 namespace {
@@ -27,6 +32,45 @@ namespace {
 constexpr int kLongestIdleMs = 100;
 // A driver without a connection to sleep on is looked at this often.
 constexpr int kUnconnectedIdleMs = 10;
+
+// How long a Wayland compositor has to make a window full screen.
+constexpr std::chrono::seconds kFullScreenAnswer{5};
+
+// Whether a key is down: SDL repeats it in its event pump.
+bool AnyKeyHeld() {
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (int i = 0; i < count; ++i)
+    if (keys[i]) return true;
+  return false;
+}
+
+// Whether `text`, typed with the right Alt key down, is what the key gives
+// on a level above its own (AltGr's), not its own character or that
+// character's capital (what Alt with it gives): SDL's Wayland video keeps
+// its keymap to itself, and the right Alt key is AltGr exactly where it
+// reaches another level.
+bool ThirdLevelText(const SDL_Keysym& key, const std::string& text) {
+  const SDL_Keycode own = key.sym;
+  // A key without a character of its own types nothing with Alt alone.
+  if ((own & SDLK_SCANCODE_MASK) || own < 0x20 || own > 0x10FFFF) return true;
+  std::string ownText;
+  if (own < 0x80) {
+    ownText = std::string(1, static_cast<char>(own));
+  } else if (own < 0x800) {
+    ownText = {static_cast<char>(0xC0 | (own >> 6)), static_cast<char>(0x80 | (own & 0x3F))};
+  } else if (own < 0x10000) {
+    ownText = {static_cast<char>(0xE0 | (own >> 12)), static_cast<char>(0x80 | ((own >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (own & 0x3F))};
+  } else {
+    ownText = {
+        static_cast<char>(0xF0 | (own >> 18)), static_cast<char>(0x80 | ((own >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((own >> 6) & 0x3F)), static_cast<char>(0x80 | (own & 0x3F))};
+  }
+  const std::string capital =
+      own < 0x80 ? std::string(1, static_cast<char>(std::toupper(static_cast<int>(own)))) : ownText;
+  return text != ownText && text != capital;
+}
 
 backend::Event WindowEvent(const SDL_WindowEvent& e, bool* known) {
   backend::Event out;
@@ -128,7 +172,8 @@ void SdlBackend::WaitEvents(int timeoutMs) {
   if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     // What SDL has already read from the connection is taken first; then
     // asleep until the connection has something, a wake, or the deadline.
-    int cap = connection_ >= 0 ? kLongestIdleMs : kUnconnectedIdleMs;
+    // SDL's Wayland video repeats a held key in its event pump.
+    int cap = connection_ < 0 || (wayland_ && AnyKeyHeld()) ? kUnconnectedIdleMs : kLongestIdleMs;
     int waitMs = timeoutMs >= 0 ? std::min(timeoutMs, cap) : cap;
     pollfd fds[2] = {{wakeFd_.load(), POLLIN, 0}, {connection_, POLLIN, 0}};
     poll(fds, connection_ >= 0 ? 2 : 1, waitMs);
@@ -144,6 +189,63 @@ void SdlBackend::Wake() {
   (void)!write(fd, &one, sizeof one);
 }
 
+void SdlBackend::ExposeAfterConfigure(const std::vector<SDL_Event>& events,
+                                      std::vector<backend::Event>* out) {
+  // A configure that changes what the decorations show (the window
+  // activated or not, resized, maximised) comes with a window event: the
+  // window is presented again after it. Its own presents bring none, so
+  // this never feeds itself.
+  std::vector<backend::NativeWindow> configured;
+  for (const SDL_Event& e : events) {
+    if (e.type != SDL_WINDOWEVENT || e.window.event == SDL_WINDOWEVENT_EXPOSED) continue;
+    if (std::find(configured.begin(), configured.end(), e.window.windowID) == configured.end())
+      configured.push_back(e.window.windowID);
+  }
+  for (backend::NativeWindow id : configured) {
+    SDL_Window* native = SDL_GetWindowFromID(id);
+    if (!native || !(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) continue;
+    backend::Event exposed;
+    exposed.kind = backend::EventKind::kExposed;
+    exposed.window = id;
+    out->push_back(exposed);
+  }
+}
+
+void SdlBackend::CheckFullScreen(std::vector<backend::Event>* out) {
+  auto now = std::chrono::steady_clock::now();
+  for (auto it = fullScreenAsked_.begin(); it != fullScreenAsked_.end();) {
+    SDL_Window* native = SDL_GetWindowFromID(it->first);
+    if (!native) {
+      it = fullScreenAsked_.erase(it);
+      continue;
+    }
+    if (now - it->second < kFullScreenAnswer) {
+      ++it;
+      continue;
+    }
+    // By now the compositor has answered: SDL follows its answer in the
+    // window's flags and size.
+    SDL_Rect output{0, 0, 0, 0};
+    int display = SDL_GetWindowDisplayIndex(native);
+    bool known = display >= 0 && SDL_GetDisplayBounds(display, &output) == 0;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native, &w, &h);
+    bool full = (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) && known && w == output.w &&
+                h == output.h;
+    if (!full) {
+      std::fprintf(stderr,
+                   "the Wayland compositor did not make the window full screen "
+                   "(%d x %d on an output of %d x %d): ending\n",
+                   w, h, output.w, output.h);
+      backend::Event close;
+      close.kind = backend::EventKind::kClose;
+      close.window = it->first;
+      out->push_back(close);
+    }
+    it = fullScreenAsked_.erase(it);
+  }
+}
+
 void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
   if (!Started()) return;
   SDL_PumpEvents();
@@ -153,6 +255,10 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
   while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     events.insert(events.end(), batch, batch + count);
   CommitsBeforeTheirKeys(&events);
+  if (wayland_) {
+    ExposeAfterConfigure(events, out);
+    CheckFullScreen(out);
+  }
   // Keys SDL gives no window go to the one with the keyboard.
   auto keyboardWindow = [this](Uint32 windowId) -> backend::NativeWindow {
     if (windowId && SDL_GetWindowFromID(windowId)) return windowId;
@@ -188,7 +294,8 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
         // Text typed with AltGr is text, as on the platform, where AltGr is
         // Ctrl+Alt: not a system key.
         const Uint16 mod = e.key.keysym.mod;
-        const bool altGr = (mod & KMOD_RALT) && !ev.text.empty() && RightAltIsAltGr();
+        const bool altGr = (mod & KMOD_RALT) && !ev.text.empty() &&
+                           (wayland_ ? ThirdLevelText(e.key.keysym, ev.text) : RightAltIsAltGr());
         ev.alt = (mod & KMOD_LALT) || ((mod & KMOD_RALT) && !altGr);
         break;
       }

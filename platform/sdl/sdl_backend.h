@@ -7,8 +7,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "backend/backend.h"
 
@@ -66,6 +69,17 @@ class SdlBackend final : public backend::Backend {
   int connection_ = -1;
   // That connection's Xlib display (X11), learnt with it; null without one.
   void* x11Display_ = nullptr;
+  // Whether the windows are on Wayland (the connection_ then Wayland's),
+  // learnt from the first window.
+  bool wayland_ = false;
+  // The windows on Wayland (UI thread only).
+  std::vector<backend::NativeWindow> waylandWindows_;
+  // Windows on Wayland the program destroyed, hidden and kept (DestroyWindow).
+  std::vector<SDL_Window*> parked_;
+  // The windows asked for full screen on Wayland and when (UI thread
+  // only): one the compositor has not made full screen by the deadline is
+  // closed, with a word on standard error.
+  std::map<backend::NativeWindow, std::chrono::steady_clock::time_point> fullScreenAsked_;
   // Readable after each Wake, until the wait that it ended drains it; made
   // by Start while other threads may already wake.
   std::atomic<int> wakeFd_{-1};
@@ -76,6 +90,12 @@ class SdlBackend final : public backend::Backend {
   // Whether the right Alt key is AltGr (the third level's shift) on the
   // keyboard's layout.
   bool RightAltIsAltGr() const;
+  // Wayland: a window's decorations (libdecor's subsurfaces) drawn anew
+  // after a configure reach the screen with the window's next picture
+  // only; a window is presented again (as exposed) after one. Full-screen requests not granted in
+  // time become closes.
+  void ExposeAfterConfigure(const std::vector<SDL_Event>& events, std::vector<backend::Event>* out);
+  void CheckFullScreen(std::vector<backend::Event>* out);
 };
 
 }  // namespace standin::sdl

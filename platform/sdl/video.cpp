@@ -14,6 +14,7 @@
 #include "present/pixel_surface.h"
 #include "sdl/input_locale.h"
 #include "sdl/sdl_backend.h"
+#include "sdl/wayland.h"
 
 namespace standin::sdl {
 namespace {
@@ -26,6 +27,18 @@ bool X11Info(SDL_Window* native, SDL_SysWMinfo* info) {
 
 bool IsHeadlessName(const char* name) {
   return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
+}
+
+// The only size a window has, as its smallest and largest.
+void FixSize(SDL_Window* native, int width, int height) {
+  SDL_SetWindowMaximumSize(native, width, height);
+  SDL_SetWindowMinimumSize(native, width, height);
+}
+
+// Whether SDL's video runs on the driver of that name.
+bool IsDriver(const char* name) {
+  const char* current = SDL_GetCurrentVideoDriver();
+  return current && std::strcmp(current, name) == 0;
 }
 
 int BitsPerPixelOf(Uint32 format) {
@@ -151,11 +164,6 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // A click that activates a window is also a click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // Window surfaces in the video driver's own framebuffer (X11: shared
-  // memory images). Otherwise SDL's first window surface opens a hidden
-  // OpenGL window to choose, which on Mesa loads LLVM: 115 MB more resident
-  // and tens of milliseconds before the first window shows (bench/latency.sh).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   bool ready;
   {
     InputMethodLocale inputLocale;  // while SDL opens the X input method
@@ -169,8 +177,32 @@ bool SdlBackend::Start() {
     // SDL falls back on a driver with no screen when no display answers;
     // one is used only when asked for by name.
     const char* display = std::getenv("DISPLAY");
-    failure_ = !display || !*display ? "DISPLAY is not set"
-                                     : std::string("no X server answers at ") + display;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool x11Named = display && *display, waylandNamed = wayland && *wayland;
+    if (!x11Named && !waylandNamed)
+      failure_ = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    else if (!waylandNamed)
+      failure_ = std::string("no X server answers at ") + display;
+    else if (!x11Named)
+      failure_ = std::string("no Wayland compositor answers at ") + wayland;
+    else
+      failure_ = std::string("no X server answers at ") + display +
+                 ", and no Wayland compositor at " + wayland;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ready = false;
+  }
+  if (ready && IsDriver("x11")) {
+    // Window surfaces in the X driver's own framebuffer (shared memory
+    // images). Otherwise SDL's first window surface opens a hidden OpenGL
+    // window to choose, which on Mesa loads LLVM: 115 MB more resident and
+    // tens of milliseconds before the first window shows (bench/latency.sh).
+    // Read when the first window surface is made. SDL's Wayland video has
+    // no framebuffer of its own: its window surfaces are always textures,
+    // and with this hint it would have none at all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (ready && IsDriver("wayland") && SDL_GetNumVideoDisplays() < 1) {
+    failure_ = "the Wayland compositor offers no output to show the program on";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ready = false;
   }
@@ -214,15 +246,34 @@ backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) 
         x11Display_ = info.info.x11.display;
       }
 #endif
+    } else if (wayland::IsWayland(native)) {
+      connection_ = wayland::ConnectionOf(native);
+      wayland_ = true;
     }
   }
+  // A window of one size says so when shown (ShowWindow), as X11's size
+  // hints do: tiling compositors (sway) float it instead of tiling it.
+  if (wayland_) waylandWindows_.push_back(SDL_GetWindowID(native));
   return SDL_GetWindowID(native);
 }
 
 void SdlBackend::DestroyWindow(backend::NativeWindow window) {
   backend::NativeWindow expected = window;
   active_.compare_exchange_strong(expected, 0);
-  if (SDL_Window* native = Native(window)) SDL_DestroyWindow(native);
+  waylandWindows_.erase(std::remove(waylandWindows_.begin(), waylandWindows_.end(), window),
+                        waylandWindows_.end());
+  fullScreenAsked_.erase(window);
+  SDL_Window* native = Native(window);
+  if (!native) return;
+  if (wayland_) {
+    // libdecor (0.1) may still call back into a window's data after SDL
+    // has given its frame up: a window with decorations drawn by libdecor
+    // is hidden and kept, never destroyed, so that the data stays.
+    SDL_HideWindow(native);
+    parked_.push_back(native);
+    return;
+  }
+  SDL_DestroyWindow(native);
 }
 
 void SdlBackend::ShowWindow(backend::NativeWindow window, bool show, bool activate) {
@@ -232,11 +283,21 @@ void SdlBackend::ShowWindow(backend::NativeWindow window, bool show, bool activa
     SDL_HideWindow(native);
     return;
   }
-  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
+  if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) {
+    SDL_ShowWindow(native);
+    // SDL's Wayland video gives a window's sizes to the compositor only
+    // once it is shown (its role made), and then not without libdecor.
+    if (wayland_ && !(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(native, &w, &h);
+      FixSize(native, w, h);
+    }
+  }
   if (activate) {
     SDL_RaiseWindow(native);
-    // Without a window manager nobody else gives the window the keyboard.
-    SDL_SetWindowInputFocus(native);
+    // Without a window manager nobody else gives the window the keyboard
+    // (on X11; a Wayland compositor always gives it itself).
+    if (!wayland_) SDL_SetWindowInputFocus(native);
     active_ = window;
   }
 }
@@ -245,6 +306,8 @@ void SdlBackend::MoveWindow(backend::NativeWindow window, int x, int y, int widt
   SDL_Window* native = Native(window);
   if (!native) return;
   SDL_SetWindowPosition(native, x, y);
+  if (wayland_ && !(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE))
+    FixSize(native, std::max(width, 1), std::max(height, 1));
   SDL_SetWindowSize(native, std::max(width, 1), std::max(height, 1));
 }
 
@@ -278,6 +341,8 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
   // without waiting for it to be done (SDL's own waits in steps of 10 ms).
   // Without one nobody would answer it: the window is placed and sized by
   // hand, which is all it takes then. Elsewhere SDL does both.
+  // On Wayland only the compositor places and sizes a window: the request
+  // is all there is, and the answer is checked later (CheckFullScreen).
   SDL_SysWMinfo info;
   bool x11 = X11Info(native, &info);
   bool managed = x11 && WindowManagerRunning(native);
@@ -293,14 +358,17 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
     RequestFullScreen(native, true);
   else if (!x11)
     SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (wayland_) fullScreenAsked_[window] = std::chrono::steady_clock::now();
   SDL_RaiseWindow(native);
-  SDL_SetWindowInputFocus(native);
+  // Wayland has no such request: the compositor gives the keyboard.
+  if (!wayland_) SDL_SetWindowInputFocus(native);
   active_ = window;
 }
 
 void SdlBackend::LeaveFullScreen(backend::NativeWindow window) {
   SDL_Window* native = Native(window);
   if (!native) return;
+  fullScreenAsked_.erase(window);
   RequestFullScreen(native, false);
   SDL_SetWindowFullscreen(native, 0);
   SDL_SetWindowAlwaysOnTop(native, SDL_FALSE);
@@ -335,6 +403,10 @@ void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::Disp
 
 bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
   SDL_Window* native = Native(window);
+  // On Wayland a picture sent before the window is shown would map it
+  // before it has its role and sizes (sway then tiles a dialog): it is
+  // drawn once shown, its window event exposing it.
+  if (wayland_ && native && !(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) return false;
   return native && SDL_GetWindowSurface(native);
 }
 

@@ -150,9 +150,12 @@ def compare(shot, pic, assets, valid):
     }, glyph_bad, unexplained
 
 
-def valid_mask(shape, ignore_top):
+def valid_mask(shape, ignore_top, rect=None):
     valid = np.ones(shape[:2], dtype=bool)
     valid[:ignore_top] = False
+    if rect:
+        x, y, w, h = rect
+        valid[y:y + h, x:x + w] = False
     return valid
 
 
@@ -162,7 +165,8 @@ def cmd_final(args):
     h, w = shot.shape[:2]
     pic = final_picture(assets, w, h, args.bits, read_text(args.text))
     Image.fromarray(pic.pixels).save(os.path.join(args.out, "expected.png"))
-    result, glyph_bad, unexplained = compare(shot, pic, assets, valid_mask(shot.shape, args.ignore_top))
+    valid = valid_mask(shot.shape, args.ignore_top, args.ignore_rect)
+    result, glyph_bad, unexplained = compare(shot, pic, assets, valid)
     result["ignored_top_rows"] = args.ignore_top
     save_mask(glyph_bad | unexplained, os.path.join(args.out, "differences.png"), shot)
     with open(os.path.join(args.out, "final.json"), "w") as f:
@@ -353,8 +357,9 @@ def cmd_intact(args):
 
 
 def cmd_blank(args):
-    shot = load(args.shot)[args.ignore_top:]
-    colours, counts = np.unique(shot.reshape(-1, 3), axis=0, return_counts=True)
+    shot = load(args.shot)
+    pixels = shot[valid_mask(shot.shape, args.ignore_top, args.ignore_rect)]
+    colours, counts = np.unique(pixels.reshape(-1, 3), axis=0, return_counts=True)
     top = colours[np.argmax(counts)]
     result = {"colours": int(len(colours)), "main_colour": [int(c) for c in top],
               "share_of_main_colour": float(counts.max() / counts.sum()),
@@ -518,6 +523,8 @@ def main():
             s.add_argument("--text", required=True, help="file holding the expected buffer")
         s.add_argument("--ignore-top", type=int, default=0,
                        help="rows at the top that the platform paints over")
+        s.add_argument("--ignore-rect", type=int, nargs=4, metavar=("X", "Y", "W", "H"),
+                       help="a rectangle left out: where a compositor draws the pointer")
         s.add_argument("--lenient-metrics", action="store_true",
                        help="read a missing or broken BaseFont.txt as the program does")
 
@@ -546,6 +553,8 @@ def main():
     s = sub.add_parser("blank")
     s.add_argument("--shot", required=True)
     s.add_argument("--ignore-top", type=int, default=0)
+    s.add_argument("--ignore-rect", type=int, nargs=4, metavar=("X", "Y", "W", "H"),
+                   help="left out too: where a compositor draws the pointer")
     s.add_argument("--colour", type=int, nargs=3, metavar=("R", "G", "B"))
     s = sub.add_parser("same")
     s.add_argument("a")

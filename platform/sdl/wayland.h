@@ -1,0 +1,17 @@
+// What the backend needs of Wayland beside SDL's Wayland video: the
+// connection's descriptor to sleep on. Found at run time in the
+// libwayland-client that SDL has loaded, so the program links no Wayland
+// library of its own (on X11 none is loaded at all).
+#pragma once
+
+struct SDL_Window;
+
+namespace standin::sdl::wayland {
+
+// Whether `native` is a window of SDL's Wayland video.
+bool IsWayland(SDL_Window* native);
+
+// The descriptor of the Wayland connection of `native`'s display, or -1.
+int ConnectionOf(SDL_Window* native);
+
+}  // namespace standin::sdl::wayland

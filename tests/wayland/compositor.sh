@@ -1,0 +1,337 @@
+#!/usr/bin/env bash
+# One compositor: an Xvfb of its own with a German keyboard, the
+# compositor nested in it, and every scenario on each driver (SDL's
+# Wayland driver, and the compositor's XWayland).
+# Usage: compositor.sh weston|sway|mutter|kwin ARTIFACTS
+# Writes ARTIFACTS/results: "PASS|FAIL DRIVER SCENARIO SECONDS [why]".
+set -u
+COMPOSITOR=$1
+ART=$2
+HERE=$(cd "$(dirname "$0")" && pwd)
+REPO=$(cd "$HERE/../.." && pwd)
+NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
+E2E=$REPO/tests/e2e
+PY=/usr/bin/python3
+WL_USER=quorbel-wayland
+mkdir -p "$ART"
+: >"$ART/results"
+source "$REPO/scripts/xvfb.sh"
+source "$HERE/compositors.sh"
+
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+log() { echo "[$(date +%H:%M:%S.%3N)] $COMPOSITOR/${DRIVER:-}/${SCENARIO:-}: $*" >>"$ART/steps.log"; }
+
+PIDS=()
+cleanup() {
+  [ -n "${APP:-}" ] && kill -9 "$APP" 2>/dev/null
+  stop_compositor
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# The outer X server: the compositor's window, its keyboard and pointer.
+# -ac: a compositor run as another user connects to it too.
+# Its number is taken from 200 on: the compositors' XWayland servers look
+# for theirs from 0 (wlroots among the first 33 only).
+xvfb_ac() {
+  local fifo n display_number
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  for n in $(seq $((200 + RANDOM % 100)) 399); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    display_number=
+    read -r display_number <"$fifo"
+    [ -n "$display_number" ] && break
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+  done
+  rm -f "$fifo"
+  export DISPLAY=":$display_number"
+}
+xvfb_ac
+OUTER=$DISPLAY
+# A German keyboard: xdotool picks each character's key from this map, and
+# the compositors take their keymap from it or from their own settings
+# (compositors.sh), the same layout.
+setxkbmap -display "$OUTER" -layout de -option ''
+log "Xvfb $OUTER (pid $XVFB_PID)"
+if ! start_compositor "$COMPOSITOR" "$ART/compositor"; then
+  echo "FAIL - start 0 the compositor did not start: $(tail -3 "$ART/compositor/log" 2>/dev/null | tr '\n' ' ')" >>"$ART/results"
+  exit 1
+fi
+# Once more: a compositor's x11 backend may set the server's keyboard map.
+setxkbmap -display "$OUTER" -layout de -option ''
+xmodmap -display "$OUTER" -pke | grep -q udiaeresis || log "the outer X server's keyboard is not German"
+log "compositor up: WAYLAND_DISPLAY=$WL_SOCKET XDG_RUNTIME_DIR=$WL_RUNTIME XWayland=$WL_X11"
+
+# The screen as the outer server shows it, and keys and clicks sent to it.
+shot() { xwd -display "$OUTER" -root -silent | convert xwd:- "$RUN/$1.png"; }
+key() { DISPLAY=$OUTER timeout 30 xdotool key --delay 60 "$@" 2>>"$RUN/xdotool.log"; }
+type_text() { DISPLAY=$OUTER timeout 30 xdotool type --delay 60 "$1" 2>>"$RUN/xdotool.log"; }
+# Each look has a deadline of its own; these bound the process too.
+screen_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 timeout 90 "$PY" "$HERE/screen.py" "$@"; }
+check_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 timeout 90 "$PY" "$E2E/check.py" "$@"; }
+
+# app PROGRAM [VAR=value...]: the program from a folder of the run's own,
+# on this run's driver.
+app() {
+  local program=$1
+  shift
+  mkdir -p "$RUN/run"
+  cp "$NATIVE"/BaseFont.bmp "$NATIVE"/BaseFont.txt "$NATIVE"/TWSND.wav "$NATIVE"/TWENTERSND.wav "$RUN/run/"
+  local env=(env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WL_RUNTIME" SDL_AUDIODRIVER=dummy)
+  if [ "$DRIVER" = wayland ]; then
+    env+=(SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$WL_SOCKET")
+  else
+    env+=(SDL_VIDEODRIVER=x11 DISPLAY="$WL_X11")
+    [ -n "$WL_XAUTHORITY" ] && env+=(XAUTHORITY="$WL_XAUTHORITY")
+  fi
+  (cd "$RUN/run" && exec "${env[@]}" "$@" "$program") >"$RUN/program.out" 2>"$RUN/program.err" &
+  APP=$!
+  log "started $program (pid $APP)"
+}
+
+# app_exit MS: the program's end within MS; sets RC.
+app_exit() {
+  local deadline=$(($(now_ms) + $1))
+  while kill -0 "$APP" 2>/dev/null; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      kill -9 "$APP" 2>/dev/null
+      wait "$APP" 2>/dev/null
+      RC=killed
+      APP=
+      return 1
+    fi
+    sleep 0.02
+  done
+  wait "$APP"
+  RC=$?
+  APP=
+  return 0
+}
+
+FAILED=()
+# brief FILE: the start of what a check printed, on one line.
+brief() { head -c "${2:-300}" "$1" 2>/dev/null | tr '\n' ' '; }
+fail() { FAILED+=("$*"); log "FAIL: $*"; }
+
+# dialog: waits for the dialog; DLG_X DLG_Y DLG_W DLG_H its client area.
+dialog() {
+  local found
+  found=$(screen_py dialog --seconds 30 --pid "$APP") || { fail "the dialog never showed"; shot no-dialog; return 1; }
+  read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
+  log "dialog at $found"
+  # Its own size (279 x 143 here, as on X11), not a tile's.
+  [ "$DLG_W" -ge 250 ] && [ "$DLG_W" -le 310 ] && [ "$DLG_H" -ge 120 ] && [ "$DLG_H" -le 170 ] ||
+    fail "the dialog is $DLG_W x $DLG_H, not its own size"
+  sleep 0.3
+}
+
+# point X Y: the pointer there. weston followed a jump of the X pointer
+# only part of the way: from the corner, in steps.
+point() {
+  local x0=0 y0=0 i steps=12
+  DISPLAY=$OUTER xdotool mousemove --sync 0 0 2>>"$RUN/xdotool.log"
+  for i in $(seq 1 $steps); do
+    DISPLAY=$OUTER xdotool mousemove $((x0 + ($1 - x0) * i / steps)) $((y0 + ($2 - y0) * i / steps)) \
+      2>>"$RUN/xdotool.log"
+    sleep 0.02
+  done
+  # mutter was seen to pass a motion on to the window under the pointer
+  # only with a later one: a small move there and back, after a pause.
+  sleep 0.1
+  DISPLAY=$OUTER xdotool mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0 2>>"$RUN/xdotool.log"
+  sleep 0.1
+}
+# drag_to X0 Y0 X1 Y1: the pointer from one point to the other in steps,
+# a button held.
+drag_to() {
+  local i steps=10
+  for i in $(seq 1 $steps); do
+    DISPLAY=$OUTER xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps)) \
+      2>>"$RUN/xdotool.log"
+    sleep 0.03
+  done
+  DISPLAY=$OUTER xdotool mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0 2>>"$RUN/xdotool.log"
+  sleep 0.1
+}
+# Out of the way: the compositors draw the pointer into their output (an X
+# server's cursor is not in its screenshots): in the bottom right corner,
+# and the 24 x 24 pixels there (what a cursor theme draws round its
+# hotspot) are left out of the picture checks. The keyboard
+# follows the pointer into the compositor's window (mutter).
+POINTER_RECT=(1000 744 24 24)
+park_pointer() { point 1023 767; }
+dialog_gone() { screen_py gone --seconds 10 --pid "$APP" || fail "the dialog did not close"; }
+
+ends_with_0() {  # ends_with_0 WHAT MS
+  local pressed
+  pressed=$(now_ms)
+  if app_exit "$2"; then
+    log "ended $(($(now_ms) - pressed)) ms after $1, code $RC"
+    [ "$RC" = 0 ] || fail "$1: exit code $RC"
+  else
+    fail "$1: still running $2 ms after: killed"
+  fi
+}
+
+# --- the scenarios ----------------------------------------------------------
+
+# German text typed key by key, with a dead key: the dialog's bytes (the
+# program's code page, 1252) are those the X11 driver gives (tests/text):
+# ü ß € typed as keys of the German layout (€ with AltGr), then ^ e and ´ e
+# through the layout's dead keys. The box is upper case: Ü ß € Ê É. The keys
+# AltGr, ^ and ´ by their keycodes (108, 49, 21), the keys a person presses:
+# xdotool would take the first key of the map that has the character on
+# any level (^ is also AltGr+ä).
+TEXT_KEYS=(udiaeresis ssharp 108+26 49 26 21 26)
+TEXT_BYTES=dcdf80cac9
+scenario_text() {
+  app "$NATIVE/tests/text/text_probe"
+  dialog || return
+  key "${TEXT_KEYS[@]}"
+  sleep 0.3
+  key Escape
+  ends_with_0 "Escape in the text dialog" 5000
+  local got
+  got=$(tr -d '\r\n' <"$RUN/run/typed.hex" 2>/dev/null)
+  [ "$got" = "$TEXT_BYTES" ] || fail "typed bytes $got, expected $TEXT_BYTES"
+}
+
+# The whole demonstration: text typed into the box, OK, the picture and the
+# banner with its sounds, the last picture pixel-exact, Escape.
+scenario_final() {
+  app "$NATIVE/quorbel" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RUN/audio.raw"
+  dialog || return
+  key Tab
+  type_text "hello wayland"
+  printf 'HELLO WAYLAND' >"$RUN/expected-text"
+  key shift+Tab Return
+  dialog_gone
+  if check_py poll --seconds 40 --pause 0.2 --pid "$APP" --keep "$RUN/banner.png" \
+    --keep-missed "$RUN/banner-not-seen.png" progress --expect all --assets "$RUN/run" >"$RUN/poll.json" 2>&1; then
+    sleep 0.5
+    shot final
+    check_py final --assets "$RUN/run" --text "$RUN/expected-text" --shot "$RUN/final.png" \
+      --ignore-rect "${POINTER_RECT[@]}" --out "$RUN" >"$RUN/final.json" 2>&1 || fail "the last picture is not the one expected ($(brief "$RUN/final.json" 300))"
+  else
+    fail "the whole banner never showed ($(brief "$RUN/poll.json" 200))"
+  fi
+  key Escape
+  ends_with_0 "Escape after the banner" 2000
+  # With four compositors and their programs at once on a loaded machine a
+  # key strike can be replaced by the next before the device has played it,
+  # as PlaySoundA replaces a sound: five of the 55 may be missing (three
+  # were, at a load of 200 on 15 cores), never a carriage return or the
+  # order.
+  PYTHONDONTWRITEBYTECODE=1 "$PY" "$E2E/audio.py" --capture "$RUN/audio.raw" --format auto \
+    --key "$NATIVE/TWSND.wav" --carriage-return "$NATIVE/TWENTERSND.wav" --out "$RUN" \
+    --strikes-may-miss 5 >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(brief "$RUN/audio.json" 300))"
+}
+
+# Escape on the dialog, then Escape while the black screen waits for the flip.
+scenario_pause() {
+  app "$NATIVE/quorbel"
+  dialog || return
+  key Escape
+  dialog_gone
+  screen_py black --seconds 10 --pid "$APP" --corner "${POINTER_RECT[0]}" "${POINTER_RECT[1]}" \
+    --keep "$RUN/black.png" || fail "the screen never went black before the flip"
+  key Escape
+  ends_with_0 "Escape in the pause" 2000
+  check_py flipped --assets "$RUN/run" --shot "$RUN/black.png" >/dev/null 2>&1 &&
+    fail "the picture had flipped before Escape"
+}
+
+# Escape on the dialog and, once it has gone, at once again, while the
+# program takes the screen (the compositor's answer to its full-screen
+# request still coming).
+scenario_early() {
+  app "$NATIVE/quorbel"
+  dialog || return
+  key Escape
+  dialog_gone
+  key Escape
+  ends_with_0 "Escape right after the dialog" 2000
+}
+
+# The dialog dragged by its title bar, then its close box (on sway, which
+# draws none, its kill command), then Escape while the banner is typed.
+scenario_close_box() {
+  app "$NATIVE/quorbel"
+  dialog || return
+  local found_before="$DLG_X $DLG_Y"
+  local at from to moved
+  shot dialog
+  # Moved first, by its title bar, as a person drags it.
+  from=$(title_at "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H") || { fail "no title bar known here"; return; }
+  to="$(( ${from% *} + (DLG_X < 500 ? 120 : -120) )) $(( ${from#* } + (DLG_Y < 380 ? 90 : -90) ))"
+  # shellcheck disable=SC2086
+  point $from
+  DISPLAY=$OUTER xdotool mousedown 1 2>>"$RUN/xdotool.log"
+  # shellcheck disable=SC2086
+  drag_to $from $to
+  DISPLAY=$OUTER xdotool mouseup 1 2>>"$RUN/xdotool.log"
+  moved=$(screen_py dialog --seconds 10 --pid "$APP") || { fail "the dialog was lost in the move"; return; }
+  read -r DLG_X DLG_Y DLG_W DLG_H <<<"$moved"
+  log "dragged from $from to $to: the dialog at $moved"
+  shot moved
+  [ "$DLG_X $DLG_Y" != "$(awk '{print $1, $2}' <<<"$found_before")" ] || fail "the dialog did not move"
+  at=$(close_box_at "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H") || { fail "no close box known here"; return; }
+  if [ "$at" = compositor ]; then
+    close_by_compositor
+  else
+    # shellcheck disable=SC2086
+    point $at
+    shot pointed
+    DISPLAY=$OUTER xdotool sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 2>>"$RUN/xdotool.log"
+    park_pointer
+  fi
+  dialog_gone
+  check_py watch --assets "$RUN/run" --until 8 --seconds 30 --pid "$APP" >"$RUN/watch.json" 2>&1 ||
+    fail "the banner never showed ($(brief "$RUN/watch.json"))"
+  key Escape
+  ends_with_0 "Escape while the banner is typed" 2000
+}
+
+# Alt+F4 while the banner is typed.
+scenario_alt_f4() {
+  app "$NATIVE/quorbel"
+  dialog || return
+  key Escape
+  dialog_gone
+  check_py watch --assets "$RUN/run" --until 8 --seconds 30 --pid "$APP" >"$RUN/watch.json" 2>&1 ||
+    fail "the banner never showed ($(brief "$RUN/watch.json"))"
+  key alt+F4
+  ends_with_0 "Alt+F4 while the banner is typed" 2000
+}
+
+read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4}"
+for DRIVER in wayland x11; do
+  for SCENARIO in "${SCENARIOS[@]}"; do
+    RUN=$ART/$DRIVER/$SCENARIO
+    mkdir -p "$RUN"
+    FAILED=()
+    began=$(now_ms)
+    if skip=$(not_here "$DRIVER" "$SCENARIO"); then
+      echo "SKIP $DRIVER $SCENARIO 0 $skip" >>"$ART/results"
+      continue
+    fi
+    park_pointer
+    "scenario_$SCENARIO"
+    if [ -n "${APP:-}" ]; then
+      kill -9 "$APP" 2>/dev/null
+      wait "$APP" 2>/dev/null
+      APP=
+    fi
+    seconds=$((($(now_ms) - began) / 1000))
+    if [ ${#FAILED[@]} -eq 0 ]; then
+      echo "PASS $DRIVER $SCENARIO ${seconds}s" >>"$ART/results"
+    else
+      echo "FAIL $DRIVER $SCENARIO ${seconds}s $(printf '%s; ' "${FAILED[@]}")" >>"$ART/results"
+    fi
+  done
+done

@@ -1,0 +1,196 @@
+# Sourced by compositor.sh: how each compositor is started nested in the
+# outer Xvfb ($OUTER), and what differs between them.
+#
+#   start_compositor NAME DIR   starts it (logs and settings in DIR); sets
+#                               WL_SOCKET, WL_RUNTIME (its XDG_RUNTIME_DIR),
+#                               WL_X11 (its XWayland's display),
+#                               WL_XAUTHORITY (empty where none is needed)
+#   stop_compositor             ends what start_compositor started
+#   close_box_at X Y W H        where the close box of a dialog whose client
+#                               area is that is on this compositor and driver
+#   not_here DRIVER SCENARIO    prints why the scenario cannot be run here,
+#                               or fails
+
+COMPOSITOR_PIDS=()
+WL_XAUTHORITY=
+
+# wait_for SECONDS COMMAND...: until the command succeeds.
+wait_for() {
+  local deadline=$(($(now_ms) + $1 * 1000))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# The XWayland display a compositor's log names.
+x11_from_log() {  # x11_from_log LOG PATTERN (sed, one group: the number)
+  local n
+  n=$(sed -n "s/$2/\1/p" "$1" | head -1)
+  [ -n "$n" ] && WL_X11=":$n"
+}
+
+# The display of the XWayland that a process under PID started (its
+# command line names it), into WL_X11.
+x11_under() {
+  local p a line
+  for p in /proc/[0-9]*; do
+    [ "$(cat "$p/comm" 2>/dev/null)" = Xwayland ] || continue
+    a=${p#/proc/}
+    while [ -n "$a" ] && [ "$a" -gt 1 ]; do
+      a=$(awk '{print $4}' "/proc/$a/stat" 2>/dev/null)
+      if [ "$a" = "$1" ]; then
+        line=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)
+        WL_X11=$(grep -o ' :[0-9]*' <<<" $line" | head -1 | tr -d ' ')
+        [ -n "$WL_X11" ] && return 0
+      fi
+    done
+  done
+  return 1
+}
+
+runtime_dir() {  # runtime_dir DIR [OWNER]
+  WL_RUNTIME=$1/runtime
+  mkdir -p "$WL_RUNTIME"
+  [ -n "${2:-}" ] && chown "$2" "$WL_RUNTIME" "$1"
+  chmod 700 "$WL_RUNTIME"
+}
+
+start_weston() {
+  local dir=$1
+  runtime_dir "$dir"
+  WL_SOCKET=wayland-weston
+  # Its panel stays (at the top): the full screen must cover it.
+  cat >"$dir/weston.ini" <<'INI'
+[core]
+xwayland=true
+idle-time=0
+[keyboard]
+keymap_layout=de
+[shell]
+panel-position=top
+INI
+  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER setsid weston --backend=x11-backend.so --use-pixman \
+    --width=1024 --height=768 --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
+  COMPOSITOR_PIDS+=($!)
+  wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
+}
+
+# sway runs as a user of the suite's own, and its XWayland lets in that user
+# alone: the user lets root (the program) in too.
+start_sway() {
+  local dir=$1
+  runtime_dir "$dir" "$WL_USER"
+  # Its bar stays (swaybar, at the top): the full screen must cover it.
+  cat >"$dir/config" <<CONF
+xwayland enable
+input * xkb_layout de
+output * bg #304050 solid_color
+bar {
+  position top
+  status_command while date +%T; do sleep 1; done
+}
+exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPLAY \$DISPLAY \$SWAYSOCK" >$dir/env'
+CONF
+  chmod 644 "$dir/config"
+  chmod 777 "$dir"
+  setsid runuser -u "$WL_USER" -- env -i HOME="/var/lib/$WL_USER" PATH=/usr/bin:/bin \
+    XDG_RUNTIME_DIR="$WL_RUNTIME" DISPLAY="$OUTER" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
+    WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
+  COMPOSITOR_PIDS+=($!)
+  wait_for 60 test -s "$dir/env" || return 1
+  read -r WL_SOCKET WL_X11 SWAY_IPC <"$dir/env"
+  [ -n "$WL_X11" ]
+}
+
+start_mutter() {
+  local dir=$1
+  runtime_dir "$dir"
+  WL_SOCKET=wayland-mutter
+  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 \
+    HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
+    setsid dbus-run-session -- mutter --nested --wayland --wayland-display="$WL_SOCKET" >"$dir/log" 2>&1 &
+  COMPOSITOR_PIDS+=($!)
+  wait_for 60 x11_from_log "$dir/log" '.*Using public X11 display :\([0-9]*\).*' || return 1
+  WL_XAUTHORITY=$(ls "$WL_RUNTIME"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
+  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET"
+}
+
+start_kwin() {
+  local dir=$1
+  runtime_dir "$dir"
+  WL_SOCKET=wayland-kwin
+  # The installed binary carries a file capability that this kind of
+  # machine refuses to run; a copy runs without it.
+  cp /usr/bin/kwin_wayland "$dir/kwin_wayland"
+  mkdir -p "$dir/config"
+  printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/config/kxkbrc"
+  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
+    setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
+    --socket "$WL_SOCKET" --width 1024 --height 768 >"$dir/log" 2>&1 &
+  COMPOSITOR_PIDS+=($!)
+  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
+  # kwin does not log its XWayland's display.
+  wait_for 60 x11_under "${COMPOSITOR_PIDS[-1]}"
+}
+
+start_compositor() {
+  mkdir -p "$2"
+  "start_$1" "$2" || return 1
+  # Its first frame on the outer screen.
+  sleep 1
+}
+
+stop_compositor() {
+  local pid
+  # Each was started in a session of its own: its process group holds it,
+  # its XWayland and its helpers (a session bus, a panel).
+  for pid in "${COMPOSITOR_PIDS[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  COMPOSITOR_PIDS=()
+}
+
+close_box_at() {
+  local x=$1 y=$2 w=$3
+  case $COMPOSITOR/$DRIVER in
+    # libdecor's cairo plugin: a title bar of 24 pixels, its close button
+    # the right-most, 32 wide.
+    weston/wayland | mutter/wayland) echo $((x + w - 16)) $((y - 12)) ;;
+    # mutter's frames of X windows: a title bar of 37 pixels, a close
+    # button at its right end.
+    mutter/x11) echo $((x + w - 19)) $((y - 19)) ;;
+    # weston's frames of X windows: the right-most of two buttons.
+    weston/x11) echo $((x + w - 14)) $((y - 13)) ;;
+    # kwin's Breeze frames, for Wayland and X windows alike.
+    kwin/*) echo $((x + w - 18)) $((y - 19)) ;;
+    # sway's title bars have no buttons: a window is closed with its kill
+    # command (bound to Mod+Shift+q), which asks the window to close as a
+    # close box does.
+    sway/*) echo compositor ;;
+    *) return 1 ;;
+  esac
+}
+
+# close_by_compositor: the focused window closed by the compositor's own
+# command, where it has no close box.
+close_by_compositor() {
+  swaymsg -s "$SWAY_IPC" kill >>"$RUN/swaymsg.log" 2>&1
+}
+
+# title_at X Y W H: a point of the dialog's title bar, to drag it by.
+title_at() {
+  local at
+  at=$(close_box_at "$@") || return 1
+  if [ "$at" = compositor ]; then
+    # sway's title bar: about 20 pixels over the window.
+    echo $(($1 + 60)) $(($2 - 10))
+  else
+    echo $(($1 + 60)) "${at#* }"
+  fi
+}
+
+not_here() {
+  case $COMPOSITOR/$2 in
+    *) return 1 ;;
+  esac
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The native program on Wayland compositors (weston, sway, mutter,
+# kwin_wayland), each nested in an Xvfb of its own through its x11 backend,
+# on SDL's Wayland driver and through the compositor's XWayland. How each
+# compositor is started, captured and driven: README.md beside this.
+# Ends with "N passed, M failed, K skipped" (one for each compositor,
+# driver and scenario). WAYLAND_ONLY="weston sway" takes some compositors,
+# WAYLAND_SCENARIOS="text final" some scenarios; WAYLAND_JOBS how many
+# compositors run at once (by default half the cores, 2 to 4: the runs
+# mostly wait for the program's own pauses).
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+REPO=$(cd "$HERE/../.." && pwd)
+NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
+ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
+COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin})
+# The scenarios (compositor.sh), each on both drivers.
+export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4}
+read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
+jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
+[ "$jobs" -lt 2 ] && jobs=2
+[ "$jobs" -gt 4 ] && jobs=4
+rm -rf "$ART"
+mkdir -p "$ART"
+for f in quorbel tests/text/text_probe BaseFont.txt; do
+  [ -e "$NATIVE/$f" ] || { echo "wayland: $NATIVE/$f is not built"; exit 1; }
+done
+# The compositors, XWayland, kwin's own decorations (without them it draws
+# none) and libdecor's drawing of decorations (SDL's Wayland driver loads it
+# where the compositor draws none). scripts/install-deps.sh installs them for
+# ./test.sh; here for a run of this suite alone.
+need=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
+  libdecor-0-plugin-1-cairo x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null || { echo "wayland: cannot install ${missing[*]}"; exit 1; }
+fi
+# sway refuses to run as root: it runs as a user of the suite's own.
+WL_USER=quorbel-wayland
+if [ "$(id -u)" -eq 0 ] && ! id "$WL_USER" >/dev/null 2>&1; then
+  useradd --system --create-home --home-dir "/var/lib/$WL_USER" "$WL_USER" ||
+    { echo "wayland: cannot make the user $WL_USER"; exit 1; }
+fi
+
+# run_one COMPOSITOR: every driver and scenario on one compositor; its
+# results in $ART/COMPOSITOR/results.
+# Every step has a deadline of its own; this one catches the rest (the
+# compositor's own run takes about a minute).
+run_one() {
+  timeout -k 10 600 bash "$HERE/compositor.sh" "$1" "$ART/$1" >"$ART/$1.log" 2>&1 ||
+    echo "the run on $1 ended with code $?" >>"$ART/$1.log"
+}
+running=0
+for c in "${COMPOSITORS[@]}"; do
+  run_one "$c" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+
+passed=0
+failed=0
+skipped=0
+for c in "${COMPOSITORS[@]}"; do
+  if [ ! -s "$ART/$c/results" ]; then
+    echo "FAIL $c: no results (see $ART/$c.log)"
+    tail -5 "$ART/$c.log" 2>/dev/null | sed 's/^/  /'
+    failed=$((failed + 1))
+    continue
+  fi
+  # A run cut short leaves scenarios without a verdict: each is a failure.
+  lines=$(wc -l <"$ART/$c/results")
+  if [ "$lines" -lt $((2 * ${#SCENARIO_LIST[@]})) ] && ! grep -q '^FAIL - start' "$ART/$c/results"; then
+    echo "FAIL $c: $((2 * ${#SCENARIO_LIST[@]} - lines)) scenarios never ran to a verdict (see $ART/$c.log)"
+    failed=$((failed + 2 * ${#SCENARIO_LIST[@]} - lines))
+  fi
+  while read -r verdict rest; do
+    echo "$verdict $c $rest"
+    case $verdict in
+      PASS) passed=$((passed + 1)) ;;
+      SKIP) skipped=$((skipped + 1)) ;;
+      *) failed=$((failed + 1)) ;;
+    esac
+  done <"$ART/$c/results"
+done
+echo "wayland: artifacts in $ART"
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]
