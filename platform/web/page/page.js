@@ -35,7 +35,13 @@
       const args = [canvas.width, canvas.height, Math.round(cssWidth * ratio),
                     Math.round(cssHeight * ratio), devicePixels ? Math.round(cssWidth * ratio) : cssWidth,
                     devicePixels ? Math.round(cssHeight * ratio) : cssHeight];
-      [x, y, w, h] = [0, 1, 2, 3].map((field) => place(...args, field) / ratio);
+      // A module that never ran (refused, or stopped) has the export's name
+      // but nothing behind it: the canvas then covers the page.
+      try {
+        [x, y, w, h] = [0, 1, 2, 3].map((field) => place(...args, field) / ratio);
+      } catch (e) {
+        [x, y, w, h] = [0, 0, cssWidth, cssHeight];
+      }
     }
     // Before the program has run the canvas is the page's size: it covers it.
     Object.assign(canvas.style, {width: w + 'px', height: h + 'px', left: x + 'px', top: y + 'px'});
@@ -45,19 +51,31 @@
   // Alt+Enter: full screen taken or left while the program runs, where the
   // browser allows (the key is a gesture). Leaving it so is no Escape: the
   // change is kept from the program, which otherwise takes the browser's
-  // leaving for the user's Escape.
-  let leavingByKey = false;
+  // leaving for the user's Escape. The browser tells each change at its next
+  // rendering, so two quick changes may be told together, after both took
+  // place: each change asked for is matched with one event, in order (one
+  // that never comes is forgotten 3 s after the change).
+  const keyChanges = [];
+  function changedByKey(promise) {
+    const token = {};
+    keyChanges.push(token);
+    const forget = () => {
+      const i = keyChanges.indexOf(token);
+      if (i >= 0) keyChanges.splice(i, 1);
+    };
+    promise.then(() => setTimeout(forget, 3000), forget);
+    return promise;
+  }
   window.addEventListener('keydown', (e) => {
     if (!running || e.key !== 'Enter' || !e.altKey) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     if (e.repeat) return;
     if (document.fullscreenElement) {
-      leavingByKey = true;
-      document.exitFullscreen().catch(() => { leavingByKey = false; });
+      changedByKey(document.exitFullscreen()).catch(() => {});
       if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
     } else {
-      stage.requestFullscreen({navigationUI: 'hide'}).then(() => {
+      changedByKey(stage.requestFullscreen({navigationUI: 'hide'})).then(() => {
         if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
       }).catch(() => {});
     }
@@ -66,8 +84,8 @@
     if (running && e.key === 'Enter' && e.altKey) e.stopImmediatePropagation();
   }, true);
   window.addEventListener('fullscreenchange', (e) => {
-    if (!leavingByKey || document.fullscreenElement) return;
-    leavingByKey = false;
+    if (!keyChanges.length) return;
+    keyChanges.shift();
     e.stopImmediatePropagation();
   }, true);
   // What assistive technology is told of the picture: the canvas's
