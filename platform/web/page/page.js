@@ -243,7 +243,7 @@
     }
     running = true;
     window.quorbelSounds = 0;
-    const timings = window.quorbelTimings = {sounds: [], presents: []};
+    const timings = window.quorbelTimings = {sounds: [], presents: [], frames: []};
     const keep = (list, entry) => {
       if (list.length < 5000) list.push(entry);
     };
@@ -266,11 +266,14 @@
       print: (text) => log.push(text),
       printErr: (text) => log.push(text),
       // What went to Web Audio and to the canvas, and when (for whoever
-      // watches or measures the page; the newest few thousand).
+      // watches or measures the page; the first few thousand): each sound
+      // asked for and its start in the audio graph, each picture presented,
+      // each picture asked for and shown on the canvas.
       onSound: (asked, started) => {
         window.quorbelSounds = (window.quorbelSounds || 0) + 1;
         keep(timings.sounds, [asked, started]);
       },
+      onFrame: (asked) => keep(timings.frames, asked),
       onPresent: (asked, shown) => {
         if (firstFrame) performance.mark('quorbel-first-frame');
         firstFrame = false;
