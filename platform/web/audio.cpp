@@ -34,8 +34,11 @@
 
 extern "C" {
 // library_web.js, carried out on the browser's main thread without waiting:
-// starts the processor that reads `requests` (a Requests block).
-void standin_web_audio_open(void* requests);
+// starts the processor that reads `requests` (a Requests block). With it,
+// for the measurements, one moment on the program's clock and on the
+// browser's absolute one (timeOrigin + now, taken in this thread).
+void standin_web_audio_open(void* requests, double programNow, double absoluteNow);
+double standin_web_absolute_now();
 // The audio context's rate, asked of the browser's main thread (0 without
 // a context).
 int standin_web_audio_rate();
@@ -128,7 +131,15 @@ class Device {
       handed_.erase(done, handed_.end());
       block_->lock.store(0, std::memory_order_release);
     }
-    std::call_once(opened_, [this] { standin_web_audio_open(block_); });
+    Open();
+  }
+
+  // Starts the processor (once): at the backend's start, so that the first
+  // sound does not wait for the processor's module to load.
+  void Open() {
+    std::call_once(opened_, [this] {
+      standin_web_audio_open(block_, emscripten_get_now(), standin_web_absolute_now());
+    });
   }
 
  private:
@@ -287,6 +298,8 @@ void WithStream(int stream, F&& f) {
 }
 
 }  // namespace
+
+void StartAudio() { Device::Instance().Open(); }
 
 std::unique_ptr<backend::AudioStream> WebBackend::OpenAudio(const backend::AudioFormat& want,
                                                             bool exact) {

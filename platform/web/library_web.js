@@ -282,6 +282,12 @@ mergeInto(LibraryManager.library, {
     return context;
   },
 
+  // In the calling thread: the browser's absolute clock, the same in every
+  // thread.
+  standin_web_absolute_now: function() {
+    return performance.timeOrigin + performance.now();
+  },
+
   standin_web_audio_rate__proxy: 'sync',
   standin_web_audio_rate__deps: ['$webAudioContext'],
   standin_web_audio_rate: function() {
@@ -292,8 +298,12 @@ mergeInto(LibraryManager.library, {
 
   standin_web_audio_open__proxy: 'async',
   standin_web_audio_open__deps: ['$webAudio', '$webAudioContext', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended'],
-  standin_web_audio_open: function(requests) {
+  standin_web_audio_open: function(requests, programNow, absoluteNow) {
     if (ABORT || runtimeExited) return;
+    // For the measurements: how far the program's clock (emscripten_get_now
+    // in its threads, which a worker sets by a message from this thread) is
+    // ahead of this thread's.
+    if (Module['onProgramClock']) Module['onProgramClock'](programNow - (absoluteNow - performance.timeOrigin));
     var context = webAudioContext();
     // Without a processor the requests are never taken: each sound ends on
     // the clock (audio.cpp), unheard.

@@ -186,7 +186,10 @@
     performance.mark('quorbel-click');
     // Sound and full screen are the gesture's: ask for both now.
     if (!audio) {
-      audio = new AudioContext();
+      // The smallest blocks the device takes: a key strike then starts
+      // within a few ms of its glyph (the default, 'interactive', renders
+      // 10 ms at a time in Chromium).
+      audio = new AudioContext({latencyHint: 0});
       output = audio.createGain();
       output.connect(audio.destination);
       window.quorbelAudio = {context: audio, output: output};
@@ -274,6 +277,9 @@
         keep(timings.sounds, [asked, started]);
       },
       onFrame: (asked) => keep(timings.frames, asked),
+      // How far the program's clock, on which the times above are asked,
+      // is ahead of the page's.
+      onProgramClock: (ahead) => { timings.programAhead = ahead; },
       onPresent: (asked, shown) => {
         if (firstFrame) performance.mark('quorbel-first-frame');
         firstFrame = false;
