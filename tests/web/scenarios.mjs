@@ -100,18 +100,33 @@ async function soundSync(page, art, rate, rendered) {
     return first === null || first === undefined ? null : rendered[first] + (frame - first * 128) / rate * 1000;
   };
   // Every sound was heard, in order: the i-th onset is the i-th request's.
-  // A request right after a Present is that glyph's strike.
+  // A glyph's strike is the request nearest its Present, within 40 ms
+  // (DirectDraw presents a blit up to a few ms after it, the typewriter asks
+  // for the sound right after drawing): each Present with one.
   if (programAhead !== undefined && events.length === sounds.length) {
-    for (let i = 0; i < sounds.length; ++i) {
-      const asked = sounds[i][0];
-      const present = frames.filter((t) => t <= asked && asked - t < 40).pop();
-      const at = frameTime(Math.round(events[i].t * rate));
-      if (present === undefined || at === null) continue;
+    const taken = new Set();
+    for (const present of frames) {
+      let best = -1;
+      for (let i = 0; i < sounds.length; ++i) {
+        const gap = Math.abs(sounds[i][0] - present);
+        if (gap < 40 && !taken.has(i) && (best < 0 || gap < Math.abs(sounds[best][0] - present))) best = i;
+      }
+      if (best < 0) continue;
+      const at = frameTime(Math.round(events[best].t * rate));
+      if (at === null) continue;
+      taken.add(best);
       sync.offsets_ms.push(+(at + programAhead - present).toFixed(2));
       // Where the time went: Present until the request, the request until the onset.
-      sync.strikes.push([i, +(asked - present).toFixed(2), +(at + programAhead - asked).toFixed(2)]);
+      sync.strikes.push([best, +(sounds[best][0] - present).toFixed(2), +(at + programAhead - sounds[best][0]).toFixed(2)]);
     }
   }
+  // What the figures come from (ms): each request, each Present, each onset.
+  sync.asked_ms = sounds.map((x) => +x[0].toFixed(2));
+  sync.presents_ms = frames.map((t) => +t.toFixed(2));
+  sync.onsets_ms = events.map((e) => {
+    const at = frameTime(Math.round(e.t * rate));
+    return at === null ? null : +(at + programAhead).toFixed(2);
+  });
   // The graph's longest waits between two blocks (ms, and when, on the page's clock).
   const waits = [];
   for (let k = 1; k < rendered.length; ++k)
@@ -260,9 +275,9 @@ const scenarios = {
     await endsWithZero(page, 'Escape after the banner');
   },
 
-  // Every core busy with a process of its own (scripts/busy-load.sh) from
-  // before the start to the end: the banner goes on to its end, every sound
-  // is heard in order, and the picture is exact.
+  // Every core busy with a process of its own from before the start to the
+  // end: the banner goes on to its end, every sound is heard in order, and
+  // the picture is exact.
   async busy_cores({b, url, art}) {
     const load = busyLoad(os.availableParallelism());
     try {
@@ -278,11 +293,16 @@ const scenarios = {
   },
 };
 
-// COUNT busy processes of our own until stop().
+// COUNT busy processes of our own (as scripts/busy-load.sh makes them) until
+// stop(), each ended by its id; each ends by itself should this one end
+// without stopping them.
 function busyLoad(count) {
-  const shell = spawn('bash', ['-c', `. "${path.join(root, 'scripts/busy-load.sh')}"; start_load ${count}; wait`],
-                      {stdio: 'ignore'});
-  const stop = () => { if (shell.exitCode === null) shell.kill('SIGTERM'); };
+  const busy = Array.from({length: count}, () =>
+    spawn('bash', ['-c', 'while kill -0 $PPID 2>/dev/null; do :; done'], {stdio: 'ignore'}));
+  const stop = () => {
+    process.removeListener('exit', stop);
+    for (const p of busy) if (p.exitCode === null && p.signalCode === null) p.kill('SIGKILL');
+  };
   process.on('exit', stop);
   return {stop};
 }
