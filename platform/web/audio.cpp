@@ -39,6 +39,9 @@ extern "C" {
 // browser's absolute one (timeOrigin + now, taken in this thread).
 void standin_web_audio_open(void* requests, double programNow, double absoluteNow);
 double standin_web_absolute_now();
+// For whoever watches the page: a sound was asked for (heard or not: a
+// context that does not run plays nothing). Without waiting.
+void standin_web_audio_asked();
 // The audio context's rate, asked of the browser's main thread (0 without
 // a context).
 int standin_web_audio_rate();
@@ -232,6 +235,7 @@ class WebAudioStream final : public backend::AudioStream {
                kEndMargin;
     }
     Device::Instance().Push(kPlay, id_, ticket, planar, frames, channels, format_.frequency, asked);
+    standin_web_audio_asked();
   }
 
   void Clear() override {

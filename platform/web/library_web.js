@@ -288,6 +288,12 @@ mergeInto(LibraryManager.library, {
     return performance.timeOrigin + performance.now();
   },
 
+  standin_web_audio_asked__proxy: 'async',
+  standin_web_audio_asked: function() {
+    if (ABORT || runtimeExited) return;
+    if (Module['onSoundAsked']) Module['onSoundAsked']();
+  },
+
   standin_web_audio_rate__proxy: 'sync',
   standin_web_audio_rate__deps: ['$webAudioContext'],
   standin_web_audio_rate: function() {
@@ -296,8 +302,113 @@ mergeInto(LibraryManager.library, {
     return context ? context.sampleRate : 0;
   },
 
+  // The sound processor, run in the audio thread's own scope from its
+  // source (tests/web/sound_processor.mjs runs it on requests of its own).
+  // The requests block is audio.cpp's Requests.
+  $webAudioProcessor: function() {
+    // Requests taken up together never delay the newest one by more than
+    // this: older ones (a context that did not run for a while) are left
+    // out.
+    var MOST_LATE_MS = 1000;
+    class QuorbelSounds extends AudioWorkletProcessor {
+      constructor(options) {
+        super();
+        var o = options.processorOptions, buffer = o.memory.buffer;
+        this.i32 = new Int32Array(buffer);
+        this.f32 = new Float32Array(buffer);
+        this.f64 = new Float64Array(buffer);
+        this.at = o.requests >> 2;
+        this.voices = new Map();  // by stream: {playing, queue, last}
+        this.running = true;
+        var self = this;
+        this.port.onmessage = function(e) { if (e.data == 'end') self.running = false; };
+      }
+      // The requests waiting, unless the program is writing one (then at
+      // the next quantum: this thread never waits).
+      take(now) {
+        var i32 = this.i32, at = this.at;
+        if (Atomics.compareExchange(i32, at, 0, 1) != 0) return;
+        var taken = [];
+        for (var k = 0, count = i32[at + 1]; k < count; ++k) {
+          var r = at + 4 + k * 10;
+          var q = {kind: i32[r], stream: i32[r + 1], ticket: i32[r + 2], asked: this.f64[(r + 8) >> 1],
+                   length: 0};
+          if (q.kind == 1) {
+            var first = i32[r + 3] >> 2, frames = i32[r + 4], channels = i32[r + 5];
+            q.rate = i32[r + 6];
+            q.frames = frames;
+            q.data = [];
+            for (var c = 0; c < channels; ++c)
+              q.data.push(this.f32.slice(first + c * frames, first + (c + 1) * frames));
+            q.length = frames * sampleRate / q.rate;
+          }
+          taken.push(q);
+        }
+        i32[at + 1] = 0;
+        Atomics.store(i32, at, 0);
+        if (!taken.length) return;
+        var newest = taken[taken.length - 1].asked;
+        for (var k = 0; k < taken.length; ++k)
+          if (taken[k].asked >= newest - MOST_LATE_MS) this.schedule(taken[k], now);
+      }
+      // The platform's rule, kept on the audio clock: a request replaces
+      // the stream's sound. One taken up late starts now, unless the one
+      // before it would not yet have sounded all it sounded before this
+      // request came (up to its length, or to this request's moment):
+      // then right after that. So nothing starts in the past, none is cut
+      // short of what it would have played, and a delay is made up in the
+      // silence after each sound instead of being carried on.
+      schedule(q, now) {
+        var v = this.voices.get(q.stream);
+        if (!v) this.voices.set(q.stream, v = {playing: null, queue: [], last: null});
+        var start = now;
+        if (v.last) {
+          var kept = Math.min(v.last.length, Math.max(0, (q.asked - v.last.asked) * sampleRate / 1000));
+          start = Math.max(now, Math.round(v.last.start + kept));
+        }
+        q.start = start;
+        v.queue.push(q);
+        v.last = q;
+      }
+      process(inputs, outputs) {
+        if (!this.running) return false;
+        var out = outputs[0], now = currentFrame;
+        this.take(now);
+        var self = this;
+        this.voices.forEach(function(v, stream) { self.render(stream, v, out, now); });
+        return true;
+      }
+      render(stream, v, out, now) {
+        var n = out[0].length;
+        for (var i = 0; i < n; ++i) {
+          var f = now + i;
+          while (v.queue.length && v.queue[0].start <= f) {
+            var next = v.queue.shift();
+            v.playing = next.kind == 1 ? next : null;
+            if (v.playing) this.port.postMessage({started: [stream, next.ticket, next.start, next.asked]});
+          }
+          var p = v.playing;
+          if (!p) continue;
+          var at = (f - p.start) * p.rate / sampleRate;
+          if (at >= p.frames) {
+            v.playing = null;
+            this.port.postMessage({ended: [stream, p.ticket]});
+            continue;
+          }
+          var j = Math.floor(at), part = at - j;
+          for (var c = 0; c < out.length; ++c) {
+            var d = p.data[p.data.length == 1 ? 0 : c];
+            if (!d) continue;
+            out[c][i] += part && j + 1 < p.frames ? d[j] + (d[j + 1] - d[j]) * part : d[j];
+          }
+        }
+      }
+    }
+    registerProcessor('quorbel-sounds', QuorbelSounds);
+  },
+
   standin_web_audio_open__proxy: 'async',
-  standin_web_audio_open__deps: ['$webAudio', '$webAudioContext', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended'],
+  standin_web_audio_open__deps: ['$webAudio', '$webAudioContext', '$webAudioProcessor', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended'],
   standin_web_audio_open: function(requests, programNow, absoluteNow) {
     if (ABORT || runtimeExited) return;
     // For the measurements: how far the program's clock (emscripten_get_now
@@ -308,111 +419,8 @@ mergeInto(LibraryManager.library, {
     // Without a processor the requests are never taken: each sound ends on
     // the clock (audio.cpp), unheard.
     if (!context || !context.audioWorklet || typeof AudioWorkletNode == 'undefined') return;
-    // Run in the processor's own scope, from its source. The requests block
-    // is audio.cpp's Requests.
-    function processor() {
-      // Requests taken up together never delay the newest one by more than
-      // this: older ones (a context that did not run for a while) are left
-      // out.
-      var MOST_LATE_MS = 1000;
-      class QuorbelSounds extends AudioWorkletProcessor {
-        constructor(options) {
-          super();
-          var o = options.processorOptions, buffer = o.memory.buffer;
-          this.i32 = new Int32Array(buffer);
-          this.f32 = new Float32Array(buffer);
-          this.f64 = new Float64Array(buffer);
-          this.at = o.requests >> 2;
-          this.voices = new Map();  // by stream: {playing, queue, last}
-          this.running = true;
-          var self = this;
-          this.port.onmessage = function(e) { if (e.data == 'end') self.running = false; };
-        }
-        // The requests waiting, unless the program is writing one (then at
-        // the next quantum: this thread never waits).
-        take(now) {
-          var i32 = this.i32, at = this.at;
-          if (Atomics.compareExchange(i32, at, 0, 1) != 0) return;
-          var taken = [];
-          for (var k = 0, count = i32[at + 1]; k < count; ++k) {
-            var r = at + 4 + k * 10;
-            var q = {kind: i32[r], stream: i32[r + 1], ticket: i32[r + 2], asked: this.f64[(r + 8) >> 1],
-                     length: 0};
-            if (q.kind == 1) {
-              var first = i32[r + 3] >> 2, frames = i32[r + 4], channels = i32[r + 5];
-              q.rate = i32[r + 6];
-              q.frames = frames;
-              q.data = [];
-              for (var c = 0; c < channels; ++c)
-                q.data.push(this.f32.slice(first + c * frames, first + (c + 1) * frames));
-              q.length = frames * sampleRate / q.rate;
-            }
-            taken.push(q);
-          }
-          i32[at + 1] = 0;
-          Atomics.store(i32, at, 0);
-          if (!taken.length) return;
-          var newest = taken[taken.length - 1].asked;
-          for (var k = 0; k < taken.length; ++k)
-            if (taken[k].asked >= newest - MOST_LATE_MS) this.schedule(taken[k], now);
-        }
-        // The platform's rule, kept on the audio clock: a request replaces
-        // the stream's sound. One taken up late starts now, unless the one
-        // before it would not yet have sounded all it sounded before this
-        // request came (up to its length, or to this request's moment):
-        // then right after that. So nothing starts in the past, none is cut
-        // short of what it would have played, and a delay is made up in the
-        // silence after each sound instead of being carried on.
-        schedule(q, now) {
-          var v = this.voices.get(q.stream);
-          if (!v) this.voices.set(q.stream, v = {playing: null, queue: [], last: null});
-          var start = now;
-          if (v.last) {
-            var kept = Math.min(v.last.length, Math.max(0, (q.asked - v.last.asked) * sampleRate / 1000));
-            start = Math.max(now, Math.round(v.last.start + kept));
-          }
-          q.start = start;
-          v.queue.push(q);
-          v.last = q;
-        }
-        process(inputs, outputs) {
-          if (!this.running) return false;
-          var out = outputs[0], now = currentFrame;
-          this.take(now);
-          var self = this;
-          this.voices.forEach(function(v, stream) { self.render(stream, v, out, now); });
-          return true;
-        }
-        render(stream, v, out, now) {
-          var n = out[0].length;
-          for (var i = 0; i < n; ++i) {
-            var f = now + i;
-            while (v.queue.length && v.queue[0].start <= f) {
-              var next = v.queue.shift();
-              v.playing = next.kind == 1 ? next : null;
-              if (v.playing) this.port.postMessage({started: [stream, next.ticket, next.start, next.asked]});
-            }
-            var p = v.playing;
-            if (!p) continue;
-            var at = (f - p.start) * p.rate / sampleRate;
-            if (at >= p.frames) {
-              v.playing = null;
-              this.port.postMessage({ended: [stream, p.ticket]});
-              continue;
-            }
-            var j = Math.floor(at), part = at - j;
-            for (var c = 0; c < out.length; ++c) {
-              var d = p.data[p.data.length == 1 ? 0 : c];
-              if (!d) continue;
-              out[c][i] += part && j + 1 < p.frames ? d[j] + (d[j + 1] - d[j]) * part : d[j];
-            }
-          }
-        }
-      }
-      registerProcessor('quorbel-sounds', QuorbelSounds);
-    }
     if (!context.quorbelSounds) {
-      var url = URL.createObjectURL(new Blob(['(' + processor.toString() + ')()'], {type: 'text/javascript'}));
+      var url = URL.createObjectURL(new Blob(['(' + webAudioProcessor.toString() + ')()'], {type: 'text/javascript'}));
       context.quorbelSounds = context.audioWorklet.addModule(url);
       context.quorbelSounds.finally(function() { URL.revokeObjectURL(url); });
     }

@@ -498,6 +498,9 @@ for (const name of names) {
   for (let k = 1; k <= repeat; ++k) {
     const began = Date.now();
     const e = await run(name);
+    // A scenario's context goes with it: repeated runs would otherwise keep
+    // every page's renderer (and its module's memory) until the end.
+    for (const c of b.contexts()) await c.close().catch(() => {});
     report(repeat > 1 ? `${name} (run ${k} of ${repeat})` : name, began, e);
     if (repeat === 1) continue;
     passed += !e;

@@ -269,13 +269,12 @@
       print: (text) => log.push(text),
       printErr: (text) => log.push(text),
       // What went to Web Audio and to the canvas, and when (for whoever
-      // watches or measures the page; the first few thousand): each sound
-      // asked for and its start in the audio graph, each picture presented,
-      // each picture asked for and shown on the canvas.
-      onSound: (asked, started) => {
-        window.quorbelSounds = (window.quorbelSounds || 0) + 1;
-        keep(timings.sounds, [asked, started]);
-      },
+      // watches or measures the page; the first few thousand): how many
+      // sounds were asked for (heard or not), each sound's request and its
+      // start in the audio graph, each picture presented, each picture
+      // asked for and shown on the canvas.
+      onSoundAsked: () => { window.quorbelSounds = (window.quorbelSounds || 0) + 1; },
+      onSound: (asked, started) => keep(timings.sounds, [asked, started]),
       onFrame: (asked) => keep(timings.frames, asked),
       // How far the program's clock, on which the times above are asked,
       // is ahead of the page's.
