@@ -34,10 +34,12 @@
 
 extern "C" {
 // library_web.js, carried out on the browser's main thread without waiting:
-// starts the processor that reads `requests` (a Requests block). With it,
-// for the measurements, one moment on the program's clock and on the
-// browser's absolute one (timeOrigin + now, taken in this thread).
-void standin_web_audio_open(void* requests, double programNow, double absoluteNow);
+// starts the processor that reads `requests` (a Requests block).
+void standin_web_audio_open(void* requests);
+// For the measurements, without waiting: one moment on the calling
+// thread's clock (emscripten_get_now, which each worker sets apart) and on
+// the browser's absolute one (timeOrigin + now, taken in this thread).
+void standin_web_program_clock(double programNow, double absoluteNow);
 double standin_web_absolute_now();
 // For whoever watches the page: a sound was asked for (heard or not: a
 // context that does not run plays nothing). Without waiting.
@@ -140,9 +142,7 @@ class Device {
   // Starts the processor (once): at the backend's start, so that the first
   // sound does not wait for the processor's module to load.
   void Open() {
-    std::call_once(opened_, [this] {
-      standin_web_audio_open(block_, emscripten_get_now(), standin_web_absolute_now());
-    });
+    std::call_once(opened_, [this] { standin_web_audio_open(block_); });
   }
 
  private:
@@ -236,6 +236,12 @@ class WebAudioStream final : public backend::AudioStream {
     }
     Device::Instance().Push(kPlay, id_, ticket, planar, frames, channels, format_.frequency, asked);
     standin_web_audio_asked();
+    // The clock the requests are asked on, once from each thread that asks.
+    thread_local bool clockTold = false;
+    if (!clockTold) {
+      clockTold = true;
+      standin_web_program_clock(emscripten_get_now(), standin_web_absolute_now());
+    }
   }
 
   void Clear() override {

@@ -288,6 +288,15 @@ mergeInto(LibraryManager.library, {
     return performance.timeOrigin + performance.now();
   },
 
+  // For the measurements: how far the clock of the thread that asks for
+  // sounds (emscripten_get_now, which a worker sets by a message from this
+  // thread) is ahead of this thread's.
+  standin_web_program_clock__proxy: 'async',
+  standin_web_program_clock: function(programNow, absoluteNow) {
+    if (ABORT || runtimeExited) return;
+    if (Module['onProgramClock']) Module['onProgramClock'](programNow - (absoluteNow - performance.timeOrigin));
+  },
+
   standin_web_audio_asked__proxy: 'async',
   standin_web_audio_asked: function() {
     if (ABORT || runtimeExited) return;
@@ -409,12 +418,8 @@ mergeInto(LibraryManager.library, {
 
   standin_web_audio_open__proxy: 'async',
   standin_web_audio_open__deps: ['$webAudio', '$webAudioContext', '$webAudioProcessor', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended'],
-  standin_web_audio_open: function(requests, programNow, absoluteNow) {
+  standin_web_audio_open: function(requests) {
     if (ABORT || runtimeExited) return;
-    // For the measurements: how far the program's clock (emscripten_get_now
-    // in its threads, which a worker sets by a message from this thread) is
-    // ahead of this thread's.
-    if (Module['onProgramClock']) Module['onProgramClock'](programNow - (absoluteNow - performance.timeOrigin));
     var context = webAudioContext();
     // Without a processor the requests are never taken: each sound ends on
     // the clock (audio.cpp), unheard.

@@ -347,7 +347,9 @@ const scenarios = {
             }, 100);
           }, 5);
         };
-        document.addEventListener('keyup', (e) => { if (e.key === 'Escape' && e.isTrusted) send(e.target); },
+        // From the first one's press: its release may come after the
+        // dialog's closing picture.
+        document.addEventListener('keydown', (e) => { if (e.key === 'Escape' && e.isTrusted) send(e.target); },
                                   {capture: true, once: true});
       });
       await endsWithZero(b, 'Escape in the pause');
