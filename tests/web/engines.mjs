@@ -72,7 +72,9 @@ function startXvfb(screen) {
 
 // What the scenarios ask of a browser, the same for each engine:
 // open(url), run(fn, ...args) in the page, click(x, y) in the viewport,
-// press(key) / type(text) / down(key) / up(key), close().
+// press(key) / type(text) / down(key) / up(key), presses(keys, gapMs) (each
+// key pressed gapMs after the one before, timed by the browser's side and
+// not by a round trip each), close().
 async function firefox() {
   const puppeteer = require('puppeteer-core');
   const browser = await puppeteer.launch({
@@ -104,8 +106,17 @@ async function firefox() {
     type: (text) => page.keyboard.type(text),
     down: (key) => page.keyboard.down(key),
     up: (key) => page.keyboard.up(key),
+    presses: (keys, gapMs) => pressesApart(page.keyboard, keys, gapMs),
     close: () => browser.close(),
   };
+}
+
+// puppeteer's and playwright's keyboards: one short message each.
+async function pressesApart(keyboard, keys, gapMs) {
+  for (let i = 0; i < keys.length; ++i) {
+    if (i) await sleep(gapMs);
+    await keyboard.press(keys[i]);
+  }
 }
 
 async function chromium() {
@@ -129,6 +140,7 @@ async function chromium() {
     type: (text) => page.keyboard.type(text),
     down: (key) => page.keyboard.down(key),
     up: (key) => page.keyboard.up(key),
+    presses: (keys, gapMs) => pressesApart(page.keyboard, keys, gapMs),
     close: () => browser.close(),
   };
 }
@@ -188,6 +200,16 @@ async function webkit({sharedMemory = true} = {}) {
     type: (text) => actions().sendKeys(text).perform(),
     down: (k) => actions().keyDown(key(k)).perform(),
     up: (k) => actions().keyUp(key(k)).perform(),
+    // One action: WebKitWebDriver's round trips through the browser, each
+    // longer than a second on a loaded machine, do not come between them.
+    presses(keys, gapMs) {
+      let a = actions();
+      keys.forEach((k, i) => {
+        if (i) a = a.pause(gapMs, a.keyboard());
+        a = a.keyDown(key(k)).keyUp(key(k));
+      });
+      return a.perform();
+    },
     async close() {
       try {
         await within(10000, 'closing MiniBrowser', driver.quit());
@@ -262,8 +284,8 @@ async function noUncaught(b, what) {
   check(seen.length === 0, `${what}: uncaught on the page: ${JSON.stringify(seen)}`);
 }
 
-async function endsWithZero(b, what) {
-  await b.press('Escape');
+async function endsWithZero(b, what, {press = true} = {}) {
+  if (press) await b.press('Escape');
   await waitFor(b, what + ': the end', () => ['ended', 'crashed', 'failed'].includes(document.body.dataset.state), 30);
   const end = await b.run(() => ({state: document.body.dataset.state, code: document.body.dataset.exitCode,
                                   message: document.getElementById('message').textContent}));
@@ -326,39 +348,9 @@ const scenarios = {
   // before the flip.
   async escape_during_pause({b, url, art}) {
     await startProgram(b, url);
-    if (b.name === 'webkit') {
-      // The second Escape on the program's time, not the driver's (whose
-      // round trips through WebKitGTK take more than the pause's second on
-      // a loaded machine): the page sends it 100 ms after the program's
-      // first picture after the first one, the dialog's Cancel.
-      await b.run(() => {
-        window.quorbelEscapeInPause = 'waiting';
-        const send = (target) => {
-          const presents = window.quorbelTimings.frames.length;
-          const watch = setInterval(() => {
-            if (window.quorbelTimings.frames.length === presents) return;
-            clearInterval(watch);
-            setTimeout(() => {
-              for (const type of ['keydown', 'keyup']) {
-                target.dispatchEvent(new KeyboardEvent(type, {key: 'Escape', code: 'Escape', keyCode: 27,
-                                                              which: 27, bubbles: true, cancelable: true}));
-              }
-              window.quorbelEscapeInPause = 'sent';
-            }, 100);
-          }, 5);
-        };
-        // From the first one's press: its release may come after the
-        // dialog's closing picture.
-        document.addEventListener('keydown', (e) => { if (e.key === 'Escape' && e.isTrusted) send(e.target); },
-                                  {capture: true, once: true});
-      });
-      await endsWithZero(b, 'Escape in the pause');
-      check(await b.run(() => window.quorbelEscapeInPause) === 'sent', 'the second Escape was not sent');
-    } else {
-      await b.press('Escape');
-      await sleep(300);
-      await endsWithZero(b, 'Escape in the pause');
-    }
+    // The dialog closed, then the second well inside the pause's second.
+    await b.presses(['Escape', 'Escape'], 300);
+    await endsWithZero(b, 'Escape in the pause', {press: false});
     await savedCanvas(b, path.join(art, 'last.png'));
     const r = python('check.py', ['blank', '--shot', path.join(art, 'last.png')]);
     check(r.ok, 'the screen showed more than one colour (the flip came): ' + r.out.slice(-200));
