@@ -24,6 +24,7 @@ bool WebBackend::Start() {
     std::call_once(modeOnce_, [&] { mode_ = {sizeAndLock[0], sizeAndLock[1], 32}; });
     keyboardLock_ = sizeAndLock[2] != 0;
     ListenForInput();
+    StartAudio();
     startResult_ = true;
     started_ = true;
     // What a program takes until its first full-screen picture: its windows'

@@ -13,8 +13,9 @@
 
 extern "C" {
 // library_web.js: the browser's main thread puts the ready screen on the
-// canvas (the caller does not wait).
-void standin_web_frame_ready();
+// canvas (the caller does not wait); `asked`, when the stand-in was asked
+// for the Present that made it, is for the measurements.
+void standin_web_frame_ready(double asked);
 }
 
 namespace standin::web {
@@ -182,7 +183,7 @@ void WebBackend::Compose() {
     fresh_ = true;
   }
   composed_ = true;
-  standin_web_frame_ready();
+  standin_web_frame_ready(presentAsked_);
 }
 
 const uint8_t* WebBackend::TakeFrame(int* width, int* height, double* presented) {

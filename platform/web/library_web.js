@@ -111,7 +111,10 @@ mergeInto(LibraryManager.library, {
   // animation frame (up to a frame later).
   standin_web_frame_ready__proxy: 'async',
   standin_web_frame_ready__deps: ['$webScreen'],
-  standin_web_frame_ready: function() {
+  standin_web_frame_ready: function(asked) {
+    // For the measurements: each picture the program presented, on its own
+    // clock, also those that a later one replaced before the canvas showed them.
+    if (Module['onFrame']) Module['onFrame'](asked);
     if (webScreen.present) webScreen.present();
   },
 
@@ -582,86 +585,198 @@ mergeInto(LibraryManager.library, {
       navigator.clipboard.writeText(text).catch(function() {});
   },
 
-  $webAudio: {sources: {}},
-  standin_web_audio_play__proxy: 'async',
-  standin_web_audio_play__deps: ['$webAudio', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended', 'free'],
-  standin_web_audio_play: function(stream, ticket, samples, frames, channels, rate, asked) {
-    // Asked for just before the program ended: its memory is not ours to use
-    // any more (a thread may have died holding the allocator's lock).
-    if (ABORT || runtimeExited) return;
+  // Sound (audio.cpp): an AudioWorklet processor of ours reads the
+  // program's requests from its memory on the audio thread; the main thread
+  // only starts it and passes its news on.
+  $webAudio: {node: null},
+  $webAudioContext: function() {
     var context = Module['audioContext'];
     if (!context) {
       try { context = Module['audioContext'] = new AudioContext(); } catch (e) { context = null; }
     }
-    var seconds = frames / rate;
-    var ended = false;
-    function end() {
-      if (ended) return;
-      ended = true;
-      if (webAudio.sources[stream] && webAudio.sources[stream].ticket == ticket) delete webAudio.sources[stream];
-      // After the end no thread of the program runs: one may have died
-      // holding a lock that this call would wait for.
-      if (!ABORT && !runtimeExited) _standin_web_audio_ended(stream, ticket);
-    }
-    var previous = webAudio.sources[stream];
-    if (previous) {
-      previous.ended = true;
-      try { previous.node.stop(); } catch (e) {}
-      previous.node.disconnect();
-      clearTimeout(previous.timer);
-      delete webAudio.sources[stream];
-    }
-    if (!context) {
-      _free(samples);
-      setTimeout(end, seconds * 1000);
-      return;
-    }
-    var buffer = context.createBuffer(channels, frames, rate);
-    var first = samples >> 2;
-    for (var c = 0; c < channels; ++c)
-      buffer.copyToChannel(HEAPF32.slice(first + c * frames, first + (c + 1) * frames), c);
-    _free(samples);
-    var node = context.createBufferSource();
-    node.buffer = buffer;
-    node.connect(Module['audioOutput'] || context.destination);
-    var entry = {node: node, ticket: ticket};
-    webAudio.sources[stream] = entry;
-    node.onended = function() { if (!entry.ended) end(); };
-    // A context that is suspended (no gesture yet, or the tab hidden) plays
-    // nothing and never ends a sound: the sound then ends on the clock, so
-    // that a caller waiting for it is not held up for ever.
-    if (context.state != 'running') context.resume().catch(function() {});
-    entry.timer = setTimeout(function() { if (!entry.ended) end(); }, seconds * 1000 + 250);
-    node.start();
-    if (!webAudio.exitHooked) {
-      webAudio.exitHooked = true;
-      addOnExit(function() {
-        for (var id in webAudio.sources) {
-          var e = webAudio.sources[id];
-          e.ended = true;
-          clearTimeout(e.timer);
-          try { e.node.stop(); } catch (x) {}
-        }
-        webAudio.sources = {};
-      });
-    }
-    _standin_web_audio_started(stream, ticket);
-    // For the measurements: when the stand-in queued it, and now that the
-    // audio graph has it.
-    if (Module['onSound']) Module['onSound'](asked, _emscripten_get_now());
+    return context;
   },
 
-  standin_web_audio_stop__proxy: 'async',
-  standin_web_audio_stop__deps: ['$webAudio'],
-  standin_web_audio_stop: function(stream) {
+  // In the calling thread: the browser's absolute clock, the same in every
+  // thread.
+  standin_web_absolute_now: function() {
+    return performance.timeOrigin + performance.now();
+  },
+
+  // For the measurements: how far the clock of the thread that asks for
+  // sounds (emscripten_get_now, which a worker sets by a message from this
+  // thread) is ahead of this thread's.
+  standin_web_program_clock__proxy: 'async',
+  standin_web_program_clock: function(programNow, absoluteNow) {
     if (ABORT || runtimeExited) return;
-    var entry = webAudio.sources[stream];
-    if (!entry) return;
-    entry.ended = true;
-    clearTimeout(entry.timer);
-    try { entry.node.stop(); } catch (e) {}
-    entry.node.disconnect();
-    delete webAudio.sources[stream];
+    if (Module['onProgramClock']) Module['onProgramClock'](programNow - (absoluteNow - performance.timeOrigin));
+  },
+
+  standin_web_audio_asked__proxy: 'async',
+  standin_web_audio_asked: function() {
+    if (ABORT || runtimeExited) return;
+    if (Module['onSoundAsked']) Module['onSoundAsked']();
+  },
+
+  standin_web_audio_rate__proxy: 'sync',
+  standin_web_audio_rate__deps: ['$webAudioContext'],
+  standin_web_audio_rate: function() {
+    if (ABORT || runtimeExited) return 0;
+    var context = webAudioContext();
+    return context ? context.sampleRate : 0;
+  },
+
+  // The sound processor, run in the audio thread's own scope from its
+  // source (tests/web/sound_processor.mjs runs it on requests of its own).
+  // The requests block is audio.cpp's Requests.
+  $webAudioProcessor: function() {
+    // Requests taken up together never delay the newest one by more than
+    // this: older ones (a context that did not run for a while) are left
+    // out.
+    var MOST_LATE_MS = 1000;
+    class QuorbelSounds extends AudioWorkletProcessor {
+      constructor(options) {
+        super();
+        var o = options.processorOptions, buffer = o.memory.buffer;
+        this.i32 = new Int32Array(buffer);
+        this.f32 = new Float32Array(buffer);
+        this.f64 = new Float64Array(buffer);
+        this.at = o.requests >> 2;
+        this.voices = new Map();  // by stream: {playing, queue, last}
+        this.running = true;
+        var self = this;
+        this.port.onmessage = function(e) { if (e.data == 'end') self.running = false; };
+      }
+      // The requests waiting, unless the program is writing one (then at
+      // the next quantum: this thread never waits).
+      take(now) {
+        var i32 = this.i32, at = this.at;
+        if (Atomics.compareExchange(i32, at, 0, 1) != 0) return;
+        var taken = [];
+        for (var k = 0, count = i32[at + 1]; k < count; ++k) {
+          var r = at + 4 + k * 10;
+          var q = {kind: i32[r], stream: i32[r + 1], ticket: i32[r + 2], asked: this.f64[(r + 8) >> 1],
+                   length: 0};
+          if (q.kind == 1) {
+            var first = i32[r + 3] >> 2, frames = i32[r + 4], channels = i32[r + 5];
+            q.rate = i32[r + 6];
+            q.frames = frames;
+            q.data = [];
+            for (var c = 0; c < channels; ++c)
+              q.data.push(this.f32.slice(first + c * frames, first + (c + 1) * frames));
+            q.length = frames * sampleRate / q.rate;
+          }
+          taken.push(q);
+        }
+        i32[at + 1] = 0;
+        Atomics.store(i32, at, 0);
+        if (!taken.length) return;
+        var newest = taken[taken.length - 1].asked;
+        for (var k = 0; k < taken.length; ++k)
+          if (taken[k].asked >= newest - MOST_LATE_MS) this.schedule(taken[k], now);
+      }
+      // The platform's rule, kept on the audio clock: a request replaces
+      // the stream's sound. One taken up late starts now, unless the one
+      // before it would not yet have sounded all it sounded before this
+      // request came (up to its length, or to this request's moment):
+      // then right after that. So nothing starts in the past, none is cut
+      // short of what it would have played, and a delay is made up in the
+      // silence after each sound instead of being carried on.
+      schedule(q, now) {
+        var v = this.voices.get(q.stream);
+        if (!v) this.voices.set(q.stream, v = {playing: null, queue: [], last: null});
+        var start = now;
+        if (v.last) {
+          var kept = Math.min(v.last.length, Math.max(0, (q.asked - v.last.asked) * sampleRate / 1000));
+          start = Math.max(now, Math.round(v.last.start + kept));
+        }
+        q.start = start;
+        v.queue.push(q);
+        v.last = q;
+      }
+      process(inputs, outputs) {
+        if (!this.running) return false;
+        var out = outputs[0], now = currentFrame;
+        this.take(now);
+        var self = this;
+        this.voices.forEach(function(v, stream) { self.render(stream, v, out, now); });
+        return true;
+      }
+      render(stream, v, out, now) {
+        var n = out[0].length;
+        for (var i = 0; i < n; ++i) {
+          var f = now + i;
+          while (v.queue.length && v.queue[0].start <= f) {
+            var next = v.queue.shift();
+            v.playing = next.kind == 1 ? next : null;
+            if (v.playing) this.port.postMessage({started: [stream, next.ticket, next.start, next.asked]});
+          }
+          var p = v.playing;
+          if (!p) continue;
+          var at = (f - p.start) * p.rate / sampleRate;
+          if (at >= p.frames) {
+            v.playing = null;
+            this.port.postMessage({ended: [stream, p.ticket]});
+            continue;
+          }
+          var j = Math.floor(at), part = at - j;
+          for (var c = 0; c < out.length; ++c) {
+            var d = p.data[p.data.length == 1 ? 0 : c];
+            if (!d) continue;
+            out[c][i] += part && j + 1 < p.frames ? d[j] + (d[j + 1] - d[j]) * part : d[j];
+          }
+        }
+      }
+    }
+    registerProcessor('quorbel-sounds', QuorbelSounds);
+  },
+
+  standin_web_audio_open__proxy: 'async',
+  standin_web_audio_open__deps: ['$webAudio', '$webAudioContext', '$webAudioProcessor', 'emscripten_get_now', 'standin_web_audio_started', 'standin_web_audio_ended'],
+  standin_web_audio_open: function(requests) {
+    if (ABORT || runtimeExited) return;
+    var context = webAudioContext();
+    // Without a processor the requests are never taken: each sound ends on
+    // the clock (audio.cpp), unheard.
+    if (!context || !context.audioWorklet || typeof AudioWorkletNode == 'undefined') return;
+    if (!context.quorbelSounds) {
+      var url = URL.createObjectURL(new Blob(['(' + webAudioProcessor.toString() + ')()'], {type: 'text/javascript'}));
+      context.quorbelSounds = context.audioWorklet.addModule(url);
+      context.quorbelSounds.finally(function() { URL.revokeObjectURL(url); });
+    }
+    context.quorbelSounds.then(function() {
+      if (ABORT || runtimeExited) return;
+      var node = new AudioWorkletNode(context, 'quorbel-sounds', {
+        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+        processorOptions: {memory: wasmMemory, requests: requests}});
+      node.connect(Module['audioOutput'] || context.destination);
+      webAudio.node = node;
+      node.port.onmessage = function(e) {
+        // After the end no thread of the program runs: one may have died
+        // holding a lock that these calls would wait for.
+        if (ABORT || runtimeExited) return;
+        var m = e.data;
+        if (m.started) {
+          _standin_web_audio_started(m.started[0], m.started[1]);
+          // For the measurements: when the program asked for it, and when
+          // (on the same clock) its first sample is in the audio graph.
+          if (Module['onSound'])
+            Module['onSound'](m.started[3], _emscripten_get_now() + (m.started[2] / context.sampleRate - context.currentTime) * 1000);
+        } else if (m.ended) {
+          _standin_web_audio_ended(m.ended[0], m.ended[1]);
+        }
+      };
+      addOnExit(function() {
+        node.port.postMessage('end');
+        node.disconnect();
+        webAudio.node = null;
+      });
+    }).catch(function(e) {
+      err('sound: no audio processor: ' + e);
+    });
+    // A context that is suspended (no gesture yet, or the tab hidden) plays
+    // nothing: its sounds end on the clock.
+    if (context.state != 'running') context.resume().catch(function() {});
   },
 
   $webText: {context: null},

@@ -26,6 +26,9 @@
 
 namespace standin::web {
 
+// audio.cpp: starts the page's sound processor, which then waits for requests.
+void StartAudio();
+
 class WebBackend final : public backend::Backend {
  public:
   static WebBackend& Instance();

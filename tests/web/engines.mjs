@@ -74,7 +74,9 @@ function startXvfb(screen) {
 
 // What the scenarios ask of a browser, the same for each engine:
 // open(url), run(fn, ...args) in the page, click(x, y) in the viewport,
-// press(key) / type(text) / down(key) / up(key), close().
+// press(key) / type(text) / down(key) / up(key), presses(keys, gapMs) (each
+// key pressed gapMs after the one before, timed by the browser's side and
+// not by a round trip each), close().
 async function firefox() {
   const puppeteer = require('puppeteer-core');
   const browser = await puppeteer.launch({
@@ -107,8 +109,17 @@ async function firefox() {
     type: (text) => page.keyboard.type(text),
     down: (key) => page.keyboard.down(key),
     up: (key) => page.keyboard.up(key),
+    presses: (keys, gapMs) => pressesApart(page.keyboard, keys, gapMs),
     close: () => browser.close(),
   };
+}
+
+// puppeteer's and playwright's keyboards: one short message each.
+async function pressesApart(keyboard, keys, gapMs) {
+  for (let i = 0; i < keys.length; ++i) {
+    if (i) await sleep(gapMs);
+    await keyboard.press(keys[i]);
+  }
 }
 
 async function chromium() {
@@ -133,6 +144,7 @@ async function chromium() {
     type: (text) => page.keyboard.type(text),
     down: (key) => page.keyboard.down(key),
     up: (key) => page.keyboard.up(key),
+    presses: (keys, gapMs) => pressesApart(page.keyboard, keys, gapMs),
     close: () => browser.close(),
   };
 }
@@ -192,6 +204,16 @@ async function webkit({sharedMemory = true} = {}) {
     type: (text) => actions().sendKeys(text).perform(),
     down: (k) => actions().keyDown(key(k)).perform(),
     up: (k) => actions().keyUp(key(k)).perform(),
+    // One action: WebKitWebDriver's round trips through the browser, each
+    // longer than a second on a loaded machine, do not come between them.
+    presses(keys, gapMs) {
+      let a = actions();
+      keys.forEach((k, i) => {
+        if (i) a = a.pause(gapMs, a.keyboard());
+        a = a.keyDown(key(k)).keyUp(key(k));
+      });
+      return a.perform();
+    },
     async close() {
       try {
         await within(10000, 'closing MiniBrowser', driver.quit());
@@ -272,8 +294,8 @@ async function noUncaught(b, what) {
   check(seen.length === 0, `${what}: uncaught on the page: ${JSON.stringify(seen)}`);
 }
 
-async function endsWithZero(b, what) {
-  await b.press('Escape');
+async function endsWithZero(b, what, {press = true} = {}) {
+  if (press) await b.press('Escape');
   await waitFor(b, what + ': the end', () => ['ended', 'crashed', 'failed'].includes(document.body.dataset.state), 30);
   const end = await b.run(() => ({state: document.body.dataset.state, code: document.body.dataset.exitCode,
                                   message: document.getElementById('message').textContent}));
@@ -382,9 +404,9 @@ const scenarios = {
   // before the flip.
   async escape_during_pause({b, url, art}) {
     await startProgram(b, url);
-    await b.press('Escape');
-    await sleep(300);
-    await endsWithZero(b, 'Escape in the pause');
+    // The dialog closed, then the second well inside the pause's second.
+    await b.presses(['Escape', 'Escape'], 300);
+    await endsWithZero(b, 'Escape in the pause', {press: false});
     await savedCanvas(b, path.join(art, 'last.png'));
     const r = python('check.py', ['blank', '--shot', path.join(art, 'last.png')]);
     check(r.ok, 'the screen showed more than one colour (the flip came): ' + r.out.slice(-200));

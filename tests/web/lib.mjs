@@ -116,10 +116,15 @@ export function check(condition, what) {
 export async function captureAudio(page) {
   await page.evaluate(async () => {
     const {context, output} = window.quorbelAudio;
+    // Each block with its first frame on the context's clock (the first
+    // blocks after the tap is connected may not be rendered) and the moment
+    // it was rendered (the system's clock, to the microsecond where the
+    // browser has Temporal, else to the ms: a worklet has no performance.now).
     const code = `registerProcessor('quorbel-capture', class extends AudioWorkletProcessor {
       process(inputs) {
         const channel = inputs[0] && inputs[0][0];
-        this.port.postMessage(channel ? new Float32Array(channel) : new Float32Array(128));
+        const now = typeof Temporal == 'object' ? Number(Temporal.Now.instant().epochNanoseconds) / 1e6 : Date.now();
+        this.port.postMessage([currentFrame, channel ? new Float32Array(channel) : new Float32Array(128), now]);
         return true;
       }
     });`;
@@ -130,25 +135,35 @@ export async function captureAudio(page) {
                                      {numberOfInputs: 1, numberOfOutputs: 1, channelCount: 1,
                                       channelCountMode: 'explicit'});
     const chunks = [];
+    // The system's clock less the page's.
+    const system = (typeof Temporal == 'object' ? Number(Temporal.Now.instant().epochNanoseconds) / 1e6
+                                                 : Date.now()) - performance.now();
+    window.quorbelCapture = {chunks, rate: context.sampleRate, tap, system};
     tap.port.onmessage = (e) => chunks.push(e.data);
     output.connect(tap);
     tap.connect(context.destination);
-    window.quorbelCapture = {chunks, rate: context.sampleRate, tap};
   });
 }
 
-// The capture so far: {rate, samples (raw little-endian f32)}.
+// The capture so far: {rate, samples (raw little-endian f32), rendered:
+// for each block of 128 frames, when the graph rendered it on the page's
+// clock (ms; null where a block is missing)}.
 export async function capturedAudio(page) {
-  const {rate, data} = await page.evaluate(() => {
-    const {chunks, rate} = window.quorbelCapture;
-    const length = chunks.reduce((n, c) => n + c.length, 0);
-    const all = new Float32Array(length);
-    let at = 0;
-    for (const c of chunks) { all.set(c, at); at += c.length; }
+  const {rate, data, rendered} = await page.evaluate(() => {
+    const {chunks, rate, system} = window.quorbelCapture;
+    // The blocks at their frames, silence where one is missing.
+    const first = chunks.length ? chunks[0][0] : 0;
+    const last = chunks.length ? chunks[chunks.length - 1] : [0, []];
+    const all = new Float32Array(last[0] + last[1].length - first);
+    const rendered = new Array(Math.ceil(all.length / 128)).fill(null);
+    for (const [frame, block, at] of chunks) {
+      all.set(block, frame - first);
+      rendered[(frame - first) >> 7] = at - system;
+    }
     const bytes = new Uint8Array(all.buffer);
     let s = '';
     for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    return {rate, data: btoa(s)};
+    return {rate, data: btoa(s), rendered};
   });
-  return {rate, samples: Buffer.from(data, 'base64')};
+  return {rate, samples: Buffer.from(data, 'base64'), rendered};
 }

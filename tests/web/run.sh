@@ -30,6 +30,9 @@ cmake --build --preset web -j"$jobs" >"$ART/build.log" 2>&1 &&
 echo "web/backend: $(node "$WEB_DIR/backend.mjs" "$REPO/build/web-build/backend-check" 2>&1 | tail -1)" |
   tee "$ART/backend.log"
 grep -q ': pixels, keys, sound, text and the end as expected$' "$ART/backend.log" || status=1
+# The page's sound processor alone, on requests of the test's own.
+node "$WEB_DIR/sound_processor.mjs" >"$ART/sound-processor.log" 2>&1 || { grep FAILED "$ART/sound-processor.log"; status=1; }
+echo "web/sound_processor: $(tail -1 "$ART/sound-processor.log")"
 
 # The parts go on side by side, each in a browser of its own: each mostly
 # waits for the program, and one after another they kept a third of 2 cores

@@ -6,7 +6,7 @@
 //
 // Usage: node scenarios.mjs SITE ARTIFACTS [SCENARIO...]; prints a line per
 // scenario and exits non-zero when any failed.
-import {spawnSync} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -57,24 +57,83 @@ async function waitSounds(page, art, files, seconds, extra = []) {
   const deadline = Date.now() + seconds * 1000;
   let last;
   do {
-    const {rate, samples} = await capturedAudio(page);
+    const {rate, samples, rendered} = await capturedAudio(page);
     fs.writeFileSync(path.join(art, 'audio.f32'), samples);
     last = python('audio.py', ['--capture', path.join(art, 'audio.f32'), '--format', `f32:1:${rate}`,
                                '--key', path.join(files, 'TWSND.wav'),
                                '--carriage-return', path.join(files, 'TWENTERSND.wav'),
                                '--out', art, ...extra]);
-    if (last.ok) return last.out;
+    if (last.ok) {
+      if (!extra.length) await soundSync(page, art, rate, rendered);
+      return last.out;
+    }
     await page.waitForTimeout(1000);
   } while (Date.now() < deadline);
-  throw new SoundsMissed('the banner\'s sounds were not all heard: ' + last.out.trim().slice(-300));
+  throw new Error('the banner\'s sounds were not all heard: ' + last.out.trim().slice(-300));
 }
 
-// Sounds missing from the capture: the scenario is run once more, after the
-// others, and the line says so (as run.sh does with a Windows run that
-// fails). The capture itself loses nothing when the page is busy (busy_page
-// shows it); this is the last resort against a strike lost elsewhere on a
-// loaded machine.
-class SoundsMissed extends Error {}
+// Each key strike against its glyph, as the desktop's benchmark times them
+// (bench/tools/sound_sync.py): the typewriter draws a glyph, presents it,
+// and asks for the next sound at once; that sound's onset in the page's
+// audio output less the glyph's Present (the program's clock, brought to
+// the page's) is the offset, positive when the sound comes after. The
+// onset's time is that of its frame in the graph: the time its render
+// cycle began (the capture's first block of the cycle) plus the frames
+// before it in the cycle. What the device adds after the graph (the
+// context's outputLatency) is the browser's, as what the screen adds after
+// the canvas is. Into sync.json.
+async function soundSync(page, art, rate, rendered) {
+  const events = JSON.parse(fs.readFileSync(path.join(art, 'audio.json'))).events;
+  const {sounds, frames, programAhead} = await page.evaluate(() => window.quorbelTimings);
+  const outputLatency = await page.evaluate(() => window.quorbelAudio.context.outputLatency * 1000);
+  const sync = {heard: events.length, asked: sounds.length, presents: frames.length,
+                program_clock_ahead_ms: programAhead, output_latency_ms: outputLatency, offsets_ms: [], strikes: []};
+  // A cycle renders its blocks one right after the other.
+  const cycleStart = [];
+  for (let k = 0; k < rendered.length; ++k) {
+    const previous = k > 0 ? cycleStart[k - 1] : null;
+    cycleStart[k] = rendered[k] === null ? null
+        : previous !== null && rendered[k] - rendered[k - 1] < 0.5 ? previous : k;
+  }
+  const frameTime = (frame) => {
+    const k = Math.floor(frame / 128), first = cycleStart[k];
+    return first === null || first === undefined ? null : rendered[first] + (frame - first * 128) / rate * 1000;
+  };
+  // Every sound was heard, in order: the i-th onset is the i-th request's.
+  // A glyph's strike is the request nearest its Present, within 40 ms
+  // (DirectDraw presents a blit up to a few ms after it, the typewriter asks
+  // for the sound right after drawing): each Present with one.
+  if (programAhead !== undefined && events.length === sounds.length) {
+    const taken = new Set();
+    for (const present of frames) {
+      let best = -1;
+      for (let i = 0; i < sounds.length; ++i) {
+        const gap = Math.abs(sounds[i][0] - present);
+        if (gap < 40 && !taken.has(i) && (best < 0 || gap < Math.abs(sounds[best][0] - present))) best = i;
+      }
+      if (best < 0) continue;
+      const at = frameTime(Math.round(events[best].t * rate));
+      if (at === null) continue;
+      taken.add(best);
+      sync.offsets_ms.push(+(at + programAhead - present).toFixed(2));
+      // Where the time went: Present until the request, the request until the onset.
+      sync.strikes.push([best, +(sounds[best][0] - present).toFixed(2), +(at + programAhead - sounds[best][0]).toFixed(2)]);
+    }
+  }
+  // What the figures come from (ms): each request, each Present, each onset.
+  sync.asked_ms = sounds.map((x) => +x[0].toFixed(2));
+  sync.presents_ms = frames.map((t) => +t.toFixed(2));
+  sync.onsets_ms = events.map((e) => {
+    const at = frameTime(Math.round(e.t * rate));
+    return at === null ? null : +(at + programAhead).toFixed(2);
+  });
+  // The graph's longest waits between two blocks (ms, and when, on the page's clock).
+  const waits = [];
+  for (let k = 1; k < rendered.length; ++k)
+    if (rendered[k] !== null && rendered[k - 1] !== null) waits.push([+(rendered[k] - rendered[k - 1]).toFixed(2), +rendered[k].toFixed(1)]);
+  sync.longest_render_waits = waits.sort((x, y) => y[0] - x[0]).slice(0, 10);
+  fs.writeFileSync(path.join(art, 'sync.json'), JSON.stringify(sync));
+}
 
 async function startProgram(b, url, art) {
   const page = await openPage(b, url, SIZE);
@@ -215,7 +274,38 @@ const scenarios = {
     await waitSounds(page, art, site, 30);
     await endsWithZero(page, 'Escape after the banner');
   },
+
+  // Every core busy with a process of its own from before the start to the
+  // end: the banner goes on to its end, every sound is heard in order, and
+  // the picture is exact.
+  async busy_cores({b, url, art}) {
+    const load = busyLoad(os.availableParallelism());
+    try {
+      const page = await startProgram(b, url, art);
+      await page.keyboard.press('Escape');  // Cancel: the sequence's own text
+      const text = textFile(art, DEFAULT_TEXT);
+      await waitScreen(page, art, 'final', 40, ['final', '--assets', site, '--text', text, '--out', art]);
+      await waitSounds(page, art, site, 40);
+      await endsWithZero(page, 'Escape after the banner');
+    } finally {
+      load.stop();
+    }
+  },
 };
+
+// COUNT busy processes of our own (as scripts/busy-load.sh makes them) until
+// stop(), each ended by its id; each ends by itself should this one end
+// without stopping them.
+function busyLoad(count) {
+  const busy = Array.from({length: count}, () =>
+    spawn('bash', ['-c', 'while kill -0 $PPID 2>/dev/null; do :; done'], {stdio: 'ignore'}));
+  const stop = () => {
+    process.removeListener('exit', stop);
+    for (const p of busy) if (p.exitCode === null && p.signalCode === null) p.kill('SIGKILL');
+  };
+  process.on('exit', stop);
+  return {stop};
+}
 
 // A static host that sends no headers: the service worker beside the page
 // adds them, and the program runs.
@@ -378,32 +468,61 @@ async function run(name) {
     return e;
   }
 }
-function report(name, began, e, firstRun = '') {
+// The strikes' offsets from their glyphs in a run (sync.json), or null.
+function offsets(name) {
+  const file = path.join(artifacts, name, 'sync.json');
+  return fs.existsSync(file) ? JSON.parse(fs.readFileSync(file)).offsets_ms : null;
+}
+const quantile = (xs, q) => {
+  const sorted = [...xs].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+const figures = (xs) => xs.length
+  ? `onset less Present p50 ${quantile(xs, 0.5).toFixed(1)} |p95| ` +
+    `${quantile(xs.map(Math.abs), 0.95).toFixed(1)} max ${Math.max(...xs).toFixed(1)} ms, ${xs.length} strikes`
+  : 'no strike timed';
+function report(name, began, e) {
   if (e) ++failed;
-  console.log(e ? `web/${name}: FAILED: ${e.message}${firstRun}`
-                : `web/${name}: passed (${((Date.now() - began) / 1000).toFixed(1)} s)${firstRun}`);
+  const sync = e ? null : offsets(name.split(' ')[0]);
+  console.log(e ? `web/${name}: FAILED: ${e.message}`
+                : `web/${name}: passed (${((Date.now() - began) / 1000).toFixed(1)} s` +
+                  `${sync ? '; ' + figures(sync) : ''})`);
 }
-// A run that missed sounds is run once more after the others, when the
-// machine is least busy (the suite's other parts run beside the first
-// ones).
-const again = [];
+// WEB_REPEAT=N: each scenario N times, its runs' artifacts kept (NAME.runs/K,
+// the failed ones whole), then the figures over all of them.
+const repeat = +(process.env.WEB_REPEAT || 1);
+const summary = {};
 for (const name of names) {
-  const began = Date.now();
-  const e = await run(name);
-  if (e instanceof SoundsMissed) {
-    const art = path.join(artifacts, name), kept = art + '.first-run';
+  const all = [];
+  let passed = 0;
+  for (let k = 1; k <= repeat; ++k) {
+    const began = Date.now();
+    const e = await run(name);
+    // A scenario's context goes with it: repeated runs would otherwise keep
+    // every page's renderer (and its module's memory) until the end.
+    for (const c of b.contexts()) await c.close().catch(() => {});
+    report(repeat > 1 ? `${name} (run ${k} of ${repeat})` : name, began, e);
+    if (repeat === 1) continue;
+    passed += !e;
+    const kept = path.join(artifacts, name + '.runs', String(k));
     fs.rmSync(kept, {recursive: true, force: true});
-    fs.renameSync(art, kept);
-    again.push([name, ` (first run: FAILED: ${e.message.slice(0, 160)}; its artifacts: ${kept})`]);
-    continue;
+    fs.mkdirSync(path.dirname(kept), {recursive: true});
+    if (e) {
+      fs.renameSync(path.join(artifacts, name), kept);
+    } else {
+      fs.mkdirSync(kept);
+      for (const f of ['sync.json', 'audio.json'])
+        if (fs.existsSync(path.join(artifacts, name, f))) fs.copyFileSync(path.join(artifacts, name, f), path.join(kept, f));
+      all.push(...(offsets(name) || []));
+    }
   }
-  report(name, began, e);
+  if (repeat > 1) {
+    summary[name] = {runs: repeat, passed, offsets_ms: all};
+    console.log(`web/${name}: ${passed} of ${repeat} runs passed; over the passed runs ${figures(all)}`);
+  }
 }
-for (const [name, firstRun] of again) {
-  const began = Date.now();
-  report(name, began, await run(name), firstRun);
-}
+if (repeat > 1) fs.writeFileSync(path.join(artifacts, 'repeated.json'), JSON.stringify(summary));
 await b.close();
 server.stop();
-console.log(`${names.length - failed} passed, ${failed} failed`);
+console.log(`${names.length * repeat - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

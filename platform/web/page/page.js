@@ -304,7 +304,10 @@
     performance.mark('quorbel-click');
     // Sound and full screen are the gesture's: ask for both now.
     if (!audio) {
-      audio = new AudioContext();
+      // The smallest blocks the device takes: a key strike then starts
+      // within a few ms of its glyph (the default, 'interactive', renders
+      // 10 ms at a time in Chromium).
+      audio = new AudioContext({latencyHint: 0});
       output = audio.createGain();
       output.connect(audio.destination);
       window.quorbelAudio = {context: audio, output: output};
@@ -361,7 +364,7 @@
     }
     running = true;
     window.quorbelSounds = 0;
-    const timings = window.quorbelTimings = {sounds: [], presents: []};
+    const timings = window.quorbelTimings = {sounds: [], presents: [], frames: []};
     const keep = (list, entry) => {
       if (list.length < 5000) list.push(entry);
     };
@@ -387,11 +390,16 @@
       print: (text) => log.push(text),
       printErr: (text) => log.push(text),
       // What went to Web Audio and to the canvas, and when (for whoever
-      // watches or measures the page; the newest few thousand).
-      onSound: (asked, started) => {
-        window.quorbelSounds = (window.quorbelSounds || 0) + 1;
-        keep(timings.sounds, [asked, started]);
-      },
+      // watches or measures the page; the first few thousand): how many
+      // sounds were asked for (heard or not), each sound's request and its
+      // start in the audio graph, each picture presented, each picture
+      // asked for and shown on the canvas.
+      onSoundAsked: () => { window.quorbelSounds = (window.quorbelSounds || 0) + 1; },
+      onSound: (asked, started) => keep(timings.sounds, [asked, started]),
+      onFrame: (asked) => keep(timings.frames, asked),
+      // How far the program's clock, on which the times above are asked,
+      // is ahead of the page's.
+      onProgramClock: (ahead) => { timings.programAhead = ahead; },
       onPresent: (asked, shown) => {
         if (firstFrame) performance.mark('quorbel-first-frame');
         firstFrame = false;
