@@ -42,7 +42,8 @@ fi
 # sway refuses to run as root: it runs as a user of the suite's own.
 WL_USER=quorbel-wayland
 if [ "$(id -u)" -eq 0 ] && ! id "$WL_USER" >/dev/null 2>&1; then
-  useradd --system --create-home --home-dir "/var/lib/$WL_USER" "$WL_USER" ||
+  # (another run of the suite may be making it at the same moment)
+  useradd --system --create-home --home-dir "/var/lib/$WL_USER" "$WL_USER" || id "$WL_USER" >/dev/null 2>&1 ||
     { echo "wayland: cannot make the user $WL_USER"; exit 1; }
 fi
 
