@@ -191,14 +191,15 @@ bool SdlBackend::Start() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ready = false;
   }
-  if (ready && IsDriver("x11")) {
-    // Window surfaces in the X driver's own framebuffer (shared memory
-    // images). Otherwise SDL's first window surface opens a hidden OpenGL
-    // window to choose, which on Mesa loads LLVM: 115 MB more resident and
-    // tens of milliseconds before the first window shows (bench/latency.sh).
-    // Read when the first window surface is made. SDL's Wayland video has
-    // no framebuffer of its own: its window surfaces are always textures,
-    // and with this hint it would have none at all.
+  if (ready && !IsDriver("wayland")) {
+    // Window surfaces in the video driver's own framebuffer (X11: shared
+    // memory images; offscreen and dummy: memory). Otherwise SDL's first
+    // window surface opens a hidden OpenGL window to choose, which on Mesa
+    // loads LLVM: 115 MB more resident and tens of milliseconds before the
+    // first window shows (bench/latency.sh). Read when the first window
+    // surface is made. SDL's Wayland video has no framebuffer of its own:
+    // its window surfaces are always textures, and with this hint it would
+    // have none at all.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (ready && IsDriver("wayland") && SDL_GetNumVideoDisplays() < 1) {
