@@ -398,11 +398,10 @@ void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::Disp
     SDL_GetDisplayBounds(0, &bounds);
   const int x = bounds.x + std::max(0, (bounds.w - width) / 2);
   const int y = bounds.y + std::max(0, (bounds.h - height) / 2);
-  // A Wayland compositor takes a shown window's size from it once only,
-  // when it maps it (sway floats it at that size): the window is mapped
-  // again at the size asked for.
-  const bool remap = wayland_ && (SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN);
-  if (remap) SDL_HideWindow(native);
+  // A Wayland compositor's answers to the window's showing (sway's size
+  // for it as it floats it) come later and would undo the size asked for
+  // below: they are taken in first.
+  if (wayland_ && (SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) wayland::Settle(native);
   if (!RequestPlace(native, x, y, width, height)) {
     SDL_SetWindowSize(native, width, height);
     SDL_SetWindowPosition(native, x, y);

@@ -14,4 +14,8 @@ bool IsWayland(SDL_Window* native);
 // The descriptor of the Wayland connection of `native`'s display, or -1.
 int ConnectionOf(SDL_Window* native);
 
+// Until the compositor has answered every request sent so far, and SDL has
+// taken in its answers (the sizes it gave).
+void Settle(SDL_Window* native);
+
 }  // namespace standin::sdl::wayland

@@ -331,6 +331,7 @@ sway_do() { swaymsg -s "$SWAY_IPC" "$@" >>"$RUN/swaymsg.log" 2>&1; }
 # full screen); fails while there is none.
 main_window() {
   local found
+  WIN_X= WIN_Y= WIN_W= WIN_H= WIN_FULL=
   found=$(swaymsg -s "$SWAY_IPC" -r -t get_tree 2>>"$RUN/swaymsg.log" | "$PY" -c '
 import json, sys
 def walk(n):
@@ -360,6 +361,21 @@ window_is() {
     sleep 0.1
   done
   log "the window is $WIN_W x $WIN_H at $WIN_X $WIN_Y (full screen $WIN_FULL)"
+  [ "$3" = 1 ] && return
+  # sway places a floating window when it maps it, and one that grows
+  # afterwards (the program's size comes after its first picture) keeps its
+  # top left corner, partly off the output: it is centred, as a person
+  # would drag it back.
+  sway_do "[pid=$APP title=\"^Quorbel\$\"] move position center"
+  until main_window && [ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] &&
+    [ $((WIN_X + WIN_W)) -le "$SCREEN_W" ] && [ $((WIN_Y + WIN_H)) -le "$SCREEN_H" ]; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      fail "the window, $WIN_W x $WIN_H at $WIN_X $WIN_Y, never came onto the output"
+      return 1
+    fi
+    sleep 0.1
+  done
+  log "centred: the window is $WIN_W x $WIN_H at $WIN_X $WIN_Y"
 }
 
 # resize_window W H: its inside made W x H, as a person would drag its frame
