@@ -1,5 +1,6 @@
 // What the backend needs of Wayland beside SDL's Wayland video: the
-// connection's descriptor to sleep on. Found at run time in the
+// connection's descriptor to sleep on, and a wait for the compositor's
+// answers. Found at run time in the
 // libwayland-client that SDL has loaded, so the program links no Wayland
 // library of its own (on X11 none is loaded at all).
 #pragma once
