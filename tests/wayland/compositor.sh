@@ -348,8 +348,9 @@ for n in walk(json.load(sys.stdin)):
   read -r WIN_X WIN_Y WIN_W WIN_H WIN_FULL <<<"$found"
 }
 
-# window_is W H FULL: until the main window's inside is W x H, full screen
-# (1) or not (0), within 10 s.
+# window_is W H FULL [where_mapped]: until the main window's inside is W x H,
+# full screen (1) or not (0), within 10 s; a window then brought onto the
+# output, unless left where_mapped.
 window_is() {
   local deadline=$(($(now_ms) + 10000))
   until main_window && [ "$WIN_W $WIN_H $WIN_FULL" = "$1 $2 $3" ]; do
@@ -361,7 +362,7 @@ window_is() {
     sleep 0.1
   done
   log "the window is $WIN_W x $WIN_H at $WIN_X $WIN_Y (full screen $WIN_FULL)"
-  [ "$3" = 1 ] && return
+  [ "$3" = 1 ] || [ -n "${4:-}" ] && return
   # sway places a floating window when it maps it, and one that grows
   # afterwards (the program's size comes after its first picture) keeps its
   # top left corner, partly off the output: it is centred, as a person
@@ -472,12 +473,18 @@ scenario_alt_enter_pause() {
   dialog || return
   key Escape
   dialog_gone
-  window_is 1120 840 0 || return
-  view 1 1120 840
-  shot pause-window
-  check_py "${VIEW[@]}" flipped --assets "$RUN/run" --shot "$RUN/pause-window.png" >/dev/null 2>&1 &&
-    fail "the picture had flipped before Alt+Enter"
+  # At once, while the pause lasts: the window where sway put it, a quick
+  # look (xwd alone), the keys, and only then the look checked: black.
+  window_is 1120 840 0 where_mapped || return
+  xwd -display "$OUTER" -root -silent >"$RUN/pause-window.xwd"
   key alt+Return
+  convert "xwd:$RUN/pause-window.xwd" "$RUN/pause-window.png"
+  # The part of the window on the output, the parked pointer left out.
+  local w=$((SCREEN_W - 24 - WIN_X)) h=$((SCREEN_H - 24 - WIN_Y))
+  [ "$w" -gt "$WIN_W" ] && w=$WIN_W
+  [ "$h" -gt "$WIN_H" ] && h=$WIN_H
+  check_py --region "$WIN_X" "$WIN_Y" "$w" "$h" blank --colour 0 0 0 --shot "$RUN/pause-window.png" \
+    >"$RUN/pause-black.json" 2>&1 || fail "the window was not black before Alt+Enter: the flip had come ($(brief "$RUN/pause-black.json"))"
   window_is "$SCREEN_W" "$SCREEN_H" 1 || return
   view 1 1120 840
   finish_exact
