@@ -384,6 +384,13 @@ void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::Disp
   // from before it, and the size asked for below comes after that.
   LeaveFullScreen(window);
   SDL_SetWindowBordered(native, SDL_TRUE);
+  // The one size ShowWindow gave it on Wayland (FixSize) is no longer its
+  // only one: SDL would hold the size asked for below, and every resize,
+  // to it. SDL takes no "no largest size": one no output reaches.
+  if (wayland_) {
+    SDL_SetWindowMinimumSize(native, 1, 1);
+    SDL_SetWindowMaximumSize(native, 16384, 16384);
+  }
   SDL_SetWindowResizable(native, SDL_TRUE);
   const int width = std::max(mode.width, 1), height = std::max(mode.height, 1);
   int display = SDL_GetWindowDisplayIndex(native);
@@ -392,6 +399,10 @@ void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::Disp
     SDL_GetDisplayBounds(0, &bounds);
   const int x = bounds.x + std::max(0, (bounds.w - width) / 2);
   const int y = bounds.y + std::max(0, (bounds.h - height) / 2);
+  // A Wayland compositor's answers to the window's showing (sway's size
+  // for it as it floats it) come later and would undo the size asked for
+  // below: they are taken in first.
+  if (wayland_ && (SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) wayland::Settle(native);
   if (!RequestPlace(native, x, y, width, height)) {
     SDL_SetWindowSize(native, width, height);
     SDL_SetWindowPosition(native, x, y);

@@ -32,4 +32,16 @@ int ConnectionOf(SDL_Window* native) {
   return fd;
 }
 
+void Settle(SDL_Window* native) {
+  SDL_SysWMinfo info;
+  if (!WaylandInfo(native, &info) || !info.info.wl.display) return;
+  void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return;
+  using Roundtrip = int (*)(wl_display*);
+  auto roundtrip = reinterpret_cast<Roundtrip>(dlsym(library, "wl_display_roundtrip"));
+  if (roundtrip) roundtrip(info.info.wl.display);
+  dlclose(library);
+  SDL_PumpEvents();
+}
+
 }  // namespace standin::sdl::wayland

@@ -1,5 +1,6 @@
 // What the backend needs of Wayland beside SDL's Wayland video: the
-// connection's descriptor to sleep on. Found at run time in the
+// connection's descriptor to sleep on, and a wait for the compositor's
+// answers. Found at run time in the
 // libwayland-client that SDL has loaded, so the program links no Wayland
 // library of its own (on X11 none is loaded at all).
 #pragma once
@@ -13,5 +14,9 @@ bool IsWayland(SDL_Window* native);
 
 // The descriptor of the Wayland connection of `native`'s display, or -1.
 int ConnectionOf(SDL_Window* native);
+
+// Until the compositor has answered every request sent so far, and SDL has
+// taken in its answers (the sizes it gave).
+void Settle(SDL_Window* native);
 
 }  // namespace standin::sdl::wayland

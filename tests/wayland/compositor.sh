@@ -17,6 +17,8 @@ mkdir -p "$ART"
 : >"$ART/results"
 source "$REPO/scripts/xvfb.sh"
 source "$HERE/compositors.sh"
+# The outer screen's size, the compositor's output (compositors.sh).
+read -r SCREEN_W SCREEN_H < <(screen_size "$COMPOSITOR")
 
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 log() { echo "[$(date +%H:%M:%S.%3N)] $COMPOSITOR/${DRIVER:-}/${SCENARIO:-}: $*" >>"$ART/steps.log"; }
@@ -40,7 +42,7 @@ xvfb_ac() {
   mkfifo "$fifo"
   for n in $(seq $((200 + RANDOM % 100)) 399); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb ":$n" -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -ac 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     display_number=
     read -r display_number <"$fifo"
@@ -76,7 +78,8 @@ screen_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 timeout 90 "$PY" "$HERE/s
 check_py() { DISPLAY=$OUTER PYTHONDONTWRITEBYTECODE=1 timeout 90 "$PY" "$E2E/check.py" "$@"; }
 
 # app PROGRAM [VAR=value...]: the program from a folder of the run's own,
-# on this run's driver.
+# on this run's driver, with the arguments APP_ARGS.
+APP_ARGS=()
 app() {
   local program=$1
   shift
@@ -89,7 +92,7 @@ app() {
     env+=(SDL_VIDEODRIVER=x11 DISPLAY="$WL_X11")
     [ -n "$WL_XAUTHORITY" ] && env+=(XAUTHORITY="$WL_XAUTHORITY")
   fi
-  (cd "$RUN/run" && exec "${env[@]}" "$@" "$program") >"$RUN/program.out" 2>"$RUN/program.err" &
+  (cd "$RUN/run" && exec "${env[@]}" "$@" "$program" "${APP_ARGS[@]}") >"$RUN/program.out" 2>"$RUN/program.err" &
   APP=$!
   log "started $program (pid $APP)"
 }
@@ -163,8 +166,8 @@ drag_to() {
 # and the 24 x 24 pixels there (what a cursor theme draws round its
 # hotspot) are left out of the picture checks. The keyboard
 # follows the pointer into the compositor's window (mutter).
-POINTER_RECT=(1000 744 24 24)
-park_pointer() { point 1023 767; }
+POINTER_RECT=($((SCREEN_W - 24)) $((SCREEN_H - 24)) 24 24)
+park_pointer() { point $((SCREEN_W - 1)) $((SCREEN_H - 1)); }
 dialog_gone() { screen_py gone --seconds 10 --pid "$APP" || fail "the dialog did not close"; }
 
 ends_with_0() {  # ends_with_0 WHAT MS
@@ -227,9 +230,17 @@ scenario_final() {
   # as PlaySoundA replaces a sound: five of the 55 may be missing (three
   # were, at a load of 200 on 15 cores), never a carriage return or the
   # order.
-  PYTHONDONTWRITEBYTECODE=1 "$PY" "$E2E/audio.py" --capture "$RUN/audio.raw" --format auto \
+  heard_in_order 5
+}
+
+# heard_in_order MAY_MISS [quietly]: the banner's sounds in the capture, in
+# order, at most MAY_MISS key strikes missing; quietly: no failure noted.
+heard_in_order() {
+  PYTHONDONTWRITEBYTECODE=1 timeout 60 "$PY" "$E2E/audio.py" --capture "$RUN/audio.raw" --format auto \
     --key "$NATIVE/TWSND.wav" --carriage-return "$NATIVE/TWENTERSND.wav" --out "$RUN" \
-    --strikes-may-miss 5 >"$RUN/audio.json" 2>&1 || fail "the banner's sounds were not heard in order ($(brief "$RUN/audio.json" 300))"
+    --strikes-may-miss "$1" >"$RUN/audio.json" 2>&1 && return
+  [ -n "${2:-}" ] && return 1
+  fail "the banner's sounds were not heard in order ($(brief "$RUN/audio.json" 300))"
 }
 
 # Escape on the dialog, then Escape while the black screen waits for the flip.
@@ -309,7 +320,201 @@ scenario_alt_f4() {
   ends_with_0 "Alt+F4 while the banner is typed" 2000
 }
 
-read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4}"
+# --- the window mode (sway, SDL's Wayland driver) -------------------------
+# The checks look at the program's picture where sway shows it (its tree:
+# swaymsg -t get_tree), reduced by the whole factor it is enlarged by.
+
+sway_do() { swaymsg -s "$SWAY_IPC" "$@" >>"$RUN/swaymsg.log" 2>&1; }
+
+# main_window: the program's main window in sway's tree, into
+# WIN_X WIN_Y WIN_W WIN_H (its inside on the output) and WIN_FULL (1 when
+# full screen); fails while there is none.
+main_window() {
+  local found
+  WIN_X= WIN_Y= WIN_W= WIN_H= WIN_FULL=
+  found=$(swaymsg -s "$SWAY_IPC" -r -t get_tree 2>>"$RUN/swaymsg.log" | "$PY" -c '
+import json, sys
+def walk(n):
+    yield n
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        yield from walk(c)
+for n in walk(json.load(sys.stdin)):
+    if n.get("pid") == int(sys.argv[1]) and n.get("name") == "Quorbel":
+        r = n["rect"]  # its inside: it has no border (compositors.sh)
+        print(r["x"], r["y"], r["width"], r["height"], n.get("fullscreen_mode", 0))
+        break
+' "$APP") || return 1
+  [ -n "$found" ] || return 1
+  read -r WIN_X WIN_Y WIN_W WIN_H WIN_FULL <<<"$found"
+}
+
+# window_is W H FULL [where_mapped]: until the main window's inside is W x H,
+# full screen (1) or not (0), within 10 s; a window then brought onto the
+# output, unless left where_mapped.
+window_is() {
+  local deadline=$(($(now_ms) + 10000))
+  until main_window && [ "$WIN_W $WIN_H $WIN_FULL" = "$1 $2 $3" ]; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      fail "the window never became $1 x $2 (full screen $3): it is ${WIN_W:-?} x ${WIN_H:-?} (${WIN_FULL:-?})"
+      swaymsg -s "$SWAY_IPC" -r -t get_tree >"$RUN/tree.json" 2>&1
+      return 1
+    fi
+    sleep 0.1
+  done
+  log "the window is $WIN_W x $WIN_H at $WIN_X $WIN_Y (full screen $WIN_FULL)"
+  [ "$3" = 1 ] || [ -n "${4:-}" ] && return
+  # sway places a floating window when it maps it, and one that grows
+  # afterwards (the program's size comes after its first picture) keeps its
+  # top left corner, partly off the output: it is centred, as a person
+  # would drag it back.
+  sway_do "[pid=$APP title=\"^Quorbel\$\"] move position center"
+  until main_window && [ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] &&
+    [ $((WIN_X + WIN_W)) -le "$SCREEN_W" ] && [ $((WIN_Y + WIN_H)) -le "$SCREEN_H" ]; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      fail "the window, $WIN_W x $WIN_H at $WIN_X $WIN_Y, never came onto the output"
+      return 1
+    fi
+    sleep 0.1
+  done
+  log "centred: the window is $WIN_W x $WIN_H at $WIN_X $WIN_Y"
+}
+
+# resize_window W H: its inside made W x H, as a person would drag its frame
+# (floating, sway's tiles would size it themselves), its top left near the
+# output's.
+resize_window() {
+  sway_do "[pid=$APP title=\"^Quorbel\$\"] resize set $1 px $2 px, move position 40 40"
+  window_is "$1" "$2" 0
+}
+
+# view FACTOR W H: the checks look at a W x H mode enlarged FACTOR times,
+# centred in the window (or on the output when full screen).
+view() {
+  main_window || return 1
+  VIEW=(--region $((WIN_X + (WIN_W - $2 * $1) / 2)) $((WIN_Y + (WIN_H - $3 * $1) / 2))
+    $(($2 * $1)) $(($3 * $1)) --reduce "$1")
+  log "checks look at ${VIEW[*]}"
+}
+
+# window_app ARGS...: the program with its sounds captured, Escape on the
+# dialog (its text the default), the pause to the flip waited out.
+window_app() {
+  APP_ARGS=("$@")
+  app "$NATIVE/quorbel" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RUN/audio.raw"
+  APP_ARGS=()
+  printf 'TYPIST@EXAMPLE.COM' >"$RUN/expected-text"
+}
+
+# typing_until N: until N glyphs of the banner show where VIEW looks.
+typing_until() {
+  check_py "${VIEW[@]}" watch --assets "$RUN/run" --until "$1" --seconds 30 --pid "$APP" \
+    >"$RUN/watch-$1.json" 2>&1 || { fail "the banner never reached $1 glyphs ($(brief "$RUN/watch-$1.json"))"; return 1; }
+}
+
+# finish_exact: the whole banner typed (every key strike heard in order: a
+# small mode shows only part of it), the last picture exact where VIEW
+# looks, Escape ending with 0.
+finish_exact() {
+  local deadline=$(($(now_ms) + 40000))
+  until [ -s "$RUN/audio.raw" ] && heard_in_order 0 quietly; do
+    if [ "$(now_ms)" -ge "$deadline" ] || ! kill -0 "$APP" 2>/dev/null; then
+      heard_in_order 0
+      break
+    fi
+    sleep 1
+  done
+  if check_py "${VIEW[@]}" poll --seconds 40 --pause 0.2 --pid "$APP" --keep "$RUN/banner.png" \
+    --keep-missed "$RUN/banner-not-seen.png" progress --expect all --assets "$RUN/run" >"$RUN/poll.json" 2>&1; then
+    sleep 0.5
+    shot final
+    # The parked pointer is in the picture when it fills the output.
+    local ignore=()
+    [ "${VIEW[3]}" = "$SCREEN_W" ] && ignore=(--ignore-rect "${POINTER_RECT[@]}")
+    check_py "${VIEW[@]}" final --assets "$RUN/run" --text "$RUN/expected-text" --shot "$RUN/final.png" \
+      "${ignore[@]}" --out "$RUN" >"$RUN/final.json" 2>&1 || fail "the last picture is not the one expected (${VIEW[*]}: $(brief "$RUN/final.json" 300))"
+  else
+    fail "the whole banner never showed (${VIEW[*]}: $(brief "$RUN/poll.json" 200))"
+  fi
+  key Escape
+  ends_with_0 "Escape after the banner" 2000
+}
+
+# --window: the largest 4:3 size within 80 % of the output, not full
+# screen, the picture at 1x in it.
+scenario_window_default() {
+  window_app --window
+  dialog || return
+  key Escape
+  dialog_gone
+  window_is 1120 840 0 || return
+  view 1 1120 840
+  finish_exact
+}
+
+# --window=640x480, resized to 1280 x 960 while the banner types: typing
+# goes on, each pixel a crisp 2 x 2 block.
+scenario_window_resize_banner() {
+  window_app --window=640x480
+  dialog || return
+  key Escape
+  dialog_gone
+  window_is 640 480 0 || return
+  view 1 640 480
+  typing_until 5 || return
+  resize_window 1280 960 || return
+  view 2 640 480
+  finish_exact
+}
+
+# Alt+Enter in the pause before the flip: from the window to full screen,
+# the window's mode centred on the output.
+scenario_alt_enter_pause() {
+  window_app --window
+  dialog || return
+  key Escape
+  dialog_gone
+  # At once, while the pause lasts: the window where sway put it, a quick
+  # look (xwd alone), the keys, and only then the look checked: black.
+  window_is 1120 840 0 where_mapped || return
+  xwd -display "$OUTER" -root -silent >"$RUN/pause-window.xwd"
+  key alt+Return
+  convert "xwd:$RUN/pause-window.xwd" "$RUN/pause-window.png"
+  # The part of the window on the output, the parked pointer left out.
+  local w=$((SCREEN_W - 24 - WIN_X)) h=$((SCREEN_H - 24 - WIN_Y))
+  [ "$w" -gt "$WIN_W" ] && w=$WIN_W
+  [ "$h" -gt "$WIN_H" ] && h=$WIN_H
+  check_py --region "$WIN_X" "$WIN_Y" "$w" "$h" blank --colour 0 0 0 --shot "$RUN/pause-window.png" \
+    >"$RUN/pause-black.json" 2>&1 || fail "the window was not black before Alt+Enter: the flip had come ($(brief "$RUN/pause-black.json"))"
+  window_is "$SCREEN_W" "$SCREEN_H" 1 || return
+  view 1 1120 840
+  finish_exact
+}
+
+# Alt+Enter while the banner types: to a window (the output's mode fitted
+# in it), and back to full screen.
+scenario_alt_enter_banner() {
+  window_app
+  dialog || return
+  key Escape
+  dialog_gone
+  window_is "$SCREEN_W" "$SCREEN_H" 1 || return
+  view 1 "$SCREEN_W" "$SCREEN_H"
+  typing_until 5 || return
+  key alt+Return
+  window_is 1120 840 0 || return
+  sleep 0.5
+  shot banner-window
+  # 1400 x 1050 in 1120 x 840: fitted, the aspect kept, no black strip.
+  check_py --region "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" corners --assets "$RUN/run" \
+    --shot "$RUN/banner-window.png" >"$RUN/corners.json" 2>&1 ||
+    fail "the fitted picture does not reach the window's corners ($(brief "$RUN/corners.json"))"
+  key alt+Return
+  window_is "$SCREEN_W" "$SCREEN_H" 1 || return
+  view 1 "$SCREEN_W" "$SCREEN_H"
+  finish_exact
+}
+
+read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 window_default window_resize_banner alt_enter_pause alt_enter_banner}"
 for DRIVER in wayland x11; do
   for SCENARIO in "${SCENARIOS[@]}"; do
     RUN=$ART/$DRIVER/$SCENARIO

@@ -10,6 +10,7 @@
 #                               area is that is on this compositor and driver
 #   not_here DRIVER SCENARIO    prints why the scenario cannot be run here,
 #                               or fails
+#   screen_size NAME            the outer screen's size, the output's: W H
 
 COMPOSITOR_PIDS=()
 WL_XAUTHORITY=
@@ -87,6 +88,11 @@ start_sway() {
 xwayland enable
 input * xkb_layout de
 output * bg #304050 solid_color
+output * mode ${SCREEN_W}x${SCREEN_H}
+# The program's window floats at its own size when it leaves full screen
+# (Alt+Enter, --window): sway would tile it, as it does every window whose
+# size is not fixed. Without a border its tree's rect is its inside.
+for_window [title="^Quorbel\$"] floating enable, border none
 bar {
   position top
   status_command while date +%T; do sleep 1; done
@@ -190,7 +196,21 @@ title_at() {
 }
 
 not_here() {
-  case $COMPOSITOR/$2 in
+  case $COMPOSITOR/$1/$2 in
+    # The window mode on one compositor, through SDL's Wayland driver: sway,
+    # whose command resizes a client's window (tests/e2e has it on X11).
+    sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;
+    */window_* | */alt_enter_*) echo "the window mode is tested on sway's Wayland" ;;
     *) return 1 ;;
+  esac
+}
+
+# sway's output is larger: the window scenarios enlarge a 640 x 480 mode
+# twice (the picture checker models the backdrop's stretch from that size
+# on), a window larger than the usual 1024 x 768.
+screen_size() {
+  case $1 in
+    sway) echo 1400 1050 ;;
+    *) echo 1024 768 ;;
   esac
 }

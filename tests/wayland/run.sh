@@ -15,7 +15,9 @@ NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
 COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin})
 # The scenarios (compositor.sh), each on both drivers.
-export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4}
+# The window mode's on sway's Wayland alone (compositors.sh, not_here).
+WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
+export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS}
 read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
 jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
 [ "$jobs" -lt 2 ] && jobs=2
