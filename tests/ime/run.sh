@@ -12,7 +12,7 @@ PROBE=${IME_PROBE:-$REPO/build/native/tests/text/text_probe}
 ART=${IME_ARTIFACTS:-$REPO/build/ime-artifacts}
 [ -x "$PROBE" ] || { echo "ime: $PROBE is not built"; exit 1; }
 rm -rf "$ART"
-mkdir -p "$ART/home" "$ART/runtime"
+mkdir -p "$ART/user" "$ART/runtime"
 chmod 700 "$ART/runtime"
 source "$REPO/scripts/xvfb.sh"
 # An X server and openbox; under load openbox may not be ready within its
@@ -29,7 +29,7 @@ for try in 1 2 3; do
 done
 # IBus keeps its address and caches under the home; the panel and the
 # driver are Debian's Python, which has the IBus bindings.
-export HOME="$ART/home" XDG_CONFIG_HOME="$ART/home/.config" XDG_CACHE_HOME="$ART/home/.cache" \
+export HOME="$ART/user" XDG_CONFIG_HOME="$ART/user/.config" XDG_CACHE_HOME="$ART/user/.cache" \
   XDG_RUNTIME_DIR="$ART/runtime"
 unset IBUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 timeout -k 10 240 dbus-run-session -- /usr/bin/python3 "$HERE/ime.py" "$PROBE" "$ART"

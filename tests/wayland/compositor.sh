@@ -228,7 +228,7 @@ scenario_final() {
   # With four compositors and their programs at once on a loaded machine a
   # key strike can be replaced by the next before the device has played it,
   # as PlaySoundA replaces a sound: five of the 55 may be missing (three
-  # were, at a load of 200 on 15 cores), never a carriage return or the
+  # were, at a load average of thirteen times the cores), never a carriage return or the
   # order.
   heard_in_order 5
 }
