@@ -19,10 +19,9 @@
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import {browser as chromiumBrowser, check, root, serve} from './lib.mjs';
+import {browser as chromiumBrowser, check, freePort, root, serve, sleep, startWebKit, within} from './lib.mjs';
 
 const require = createRequire(import.meta.url);
 const [engine, site, artifacts, ...only] = process.argv.slice(2);
@@ -36,41 +35,6 @@ function python(script, args) {
   return {ok: r.status === 0, out: (r.stdout || '') + (r.stderr || '')};
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Resolves `promise`, or fails after `ms` with `what`.
-function within(ms, what, promise) {
-  let timer;
-  return Promise.race([promise, new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(what + ': no answer in ' + ms / 1000 + ' s')), ms);
-  })]).finally(() => clearTimeout(timer));
-}
-
-// A free port on this machine, for WebKitWebDriver.
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const {port} = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
-
-// An X server of our own: the server picks a free display (-displayfd).
-function startXvfb(screen) {
-  return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'],
-                    {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
-    let out = '';
-    x.stdio[3].on('data', (chunk) => {
-      out += chunk;
-      if (out.includes('\n')) resolve({display: ':' + out.trim(), stop: () => x.kill()});
-    });
-    x.on('exit', (code) => reject(new Error('Xvfb ended with ' + code)));
-  });
-}
 
 // What the scenarios ask of a browser, the same for each engine:
 // open(url), run(fn, ...args) in the page, click(x, y) in the viewport,
@@ -150,40 +114,8 @@ async function chromium() {
 }
 
 async function webkit({sharedMemory = true} = {}) {
-  const {Builder, Key, Origin} = require('selenium-webdriver');
-  const x = await startXvfb('1280x800x24');
-  const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', ['--port=' + port], {
-    env: {...process.env, DISPLAY: x.display, JSC_useSharedArrayBuffer: sharedMemory ? '1' : '0'},
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  driverProcess.stderr.on('data', () => {});
-  const stopAll = () => {
-    driverProcess.kill();
-    x.stop();
-  };
-  let driver;
-  try {
-    // The driver listens once it has started: try until it answers.
-    const deadline = Date.now() + 20000;
-    for (;;) {
-      try {
-        driver = await within(20000, 'WebKitWebDriver', new Builder()
-            .usingServer('http://127.0.0.1:' + port)
-            .withCapabilities({browserName: 'MiniBrowser', 'webkitgtk:browserOptions': {
-              binary: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', args: ['--automation']}})
-            .build());
-        break;
-      } catch (e) {
-        if (Date.now() > deadline) throw e;
-        await sleep(300);
-      }
-    }
-    await driver.manage().window().setRect({x: 0, y: 0, ...SIZE});
-  } catch (e) {
-    stopAll();
-    throw e;
-  }
+  const {Key, Origin} = require('selenium-webdriver');
+  const {driver, stop: stopAll} = await startWebKit(SIZE, {sharedMemory});
   const KEYS = {Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Shift: Key.SHIFT, Alt: Key.ALT};
   const key = (k) => KEYS[k] || k;
   const actions = () => driver.actions({async: true});

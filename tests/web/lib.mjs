@@ -3,6 +3,7 @@
 // click, and the canvas read back through its own pixels.
 import {spawn} from 'node:child_process';
 import {createRequire} from 'node:module';
+import net from 'node:net';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -166,4 +167,81 @@ export async function capturedAudio(page) {
     return {rate, data: btoa(s), rendered};
   });
   return {rate, samples: Buffer.from(data, 'base64'), rendered};
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Resolves `promise`, or fails after `ms` with `what`.
+export function within(ms, what, promise) {
+  let timer;
+  return Promise.race([promise, new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(what + ': no answer in ' + ms / 1000 + ' s')), ms);
+  })]).finally(() => clearTimeout(timer));
+}
+
+// A free port on this machine, for WebKitWebDriver.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+// An X server of our own: the server picks a free display (-displayfd).
+export function startXvfb(screen) {
+  return new Promise((resolve, reject) => {
+    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'],
+                    {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    let out = '';
+    x.stdio[3].on('data', (chunk) => {
+      out += chunk;
+      if (out.includes('\n')) resolve({display: ':' + out.trim(), stop: () => x.kill()});
+    });
+    x.on('exit', (code) => reject(new Error('Xvfb ended with ' + code)));
+  });
+}
+
+// MiniBrowser under WebKitWebDriver on an Xvfb of its own, its window
+// `size`; without `sharedMemory` WebKitGTK withholds SharedArrayBuffer.
+// Gives the driver, the X server and stop() for both.
+export async function startWebKit(size, {sharedMemory = true} = {}) {
+  const {Builder} = require('selenium-webdriver');
+  const x = await startXvfb('1280x800x24');
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', ['--port=' + port], {
+    env: {...process.env, DISPLAY: x.display, JSC_useSharedArrayBuffer: sharedMemory ? '1' : '0'},
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  driverProcess.stderr.on('data', () => {});
+  const stop = () => {
+    driverProcess.kill();
+    x.stop();
+  };
+  let driver;
+  try {
+    // The driver listens once it has started: try until it answers.
+    const deadline = Date.now() + 20000;
+    for (;;) {
+      try {
+        driver = await within(20000, 'WebKitWebDriver', new Builder()
+            .usingServer('http://127.0.0.1:' + port)
+            .withCapabilities({browserName: 'MiniBrowser', 'webkitgtk:browserOptions': {
+              binary: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', args: ['--automation']}})
+            .build());
+        break;
+      } catch (e) {
+        if (Date.now() > deadline) throw e;
+        await sleep(300);
+      }
+    }
+    await driver.manage().window().setRect({x: 0, y: 0, ...size});
+  } catch (e) {
+    stop();
+    throw e;
+  }
+  return {driver, x, stop};
 }

@@ -19,10 +19,9 @@
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import {check, root, serve} from './lib.mjs';
+import {check, root, serve, sleep, startWebKit, within} from './lib.mjs';
 
 const require = createRequire(import.meta.url);
 const [engine, site, artifacts, bytesFile] = process.argv.slice(2);
@@ -34,13 +33,6 @@ const python = (script, args) => {
   const r = spawnSync(PYTHON, [path.join(E2E, script), ...args], {encoding: 'utf8'});
   return {ok: r.status === 0, out: (r.stdout || '') + (r.stderr || '')};
 };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-function within(ms, what, promise) {
-  let timer;
-  return Promise.race([promise, new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(what + ': no answer in ' + ms / 1000 + ' s')), ms);
-  })]).finally(() => clearTimeout(timer));
-}
 
 const strings = fs.readFileSync(path.join(root, 'tests/text/strings.tsv'), 'utf8').split('\n')
     .filter((l) => l && !l.startsWith('#')).map((l) => l.split('\t'))
@@ -50,31 +42,6 @@ for (const line of (fs.existsSync(bytesFile) ? fs.readFileSync(bytesFile, 'utf8'
   const [name, way, who, hex] = line.split('\t');
   if (way === 'pasted' && who === 'native/de_DE.UTF-8' && hex && hex !== '-')
     expected[name] = Buffer.from(hex, 'hex');
-}
-
-// An X server of our own (-displayfd), for MiniBrowser and the clipboard.
-function startXvfb(screen) {
-  return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'],
-                    {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
-    let out = '';
-    x.stdio[3].on('data', (chunk) => {
-      out += chunk;
-      if (out.includes('\n')) resolve({display: ':' + out.trim(), stop: () => x.kill()});
-    });
-    x.on('exit', (code) => reject(new Error('Xvfb ended with ' + code)));
-  });
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const {port} = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
 }
 
 // In the page: the text an input method commits, without DevTools (what
@@ -141,39 +108,8 @@ async function firefox() {
 }
 
 async function webkit() {
-  const {Builder, Key, Origin} = require('selenium-webdriver');
-  const x = await startXvfb('1280x800x24');
-  const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', ['--port=' + port], {
-    env: {...process.env, DISPLAY: x.display, JSC_useSharedArrayBuffer: '1'},
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  driverProcess.stderr.on('data', () => {});
-  const stopAll = () => {
-    driverProcess.kill();
-    x.stop();
-  };
-  let driver;
-  try {
-    const deadline = Date.now() + 20000;
-    for (;;) {
-      try {
-        driver = await within(20000, 'WebKitWebDriver', new Builder()
-            .usingServer('http://127.0.0.1:' + port)
-            .withCapabilities({browserName: 'MiniBrowser', 'webkitgtk:browserOptions': {
-              binary: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', args: ['--automation']}})
-            .build());
-        break;
-      } catch (e) {
-        if (Date.now() > deadline) throw e;
-        await sleep(300);
-      }
-    }
-    await driver.manage().window().setRect({x: 0, y: 0, ...SIZE});
-  } catch (e) {
-    stopAll();
-    throw e;
-  }
+  const {Key, Origin} = require('selenium-webdriver');
+  const {driver, x, stop: stopAll} = await startWebKit(SIZE);
   const KEYS = {Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Backspace: Key.BACK_SPACE};
   const key = (k) => KEYS[k] || k;
   const actions = () => driver.actions({async: true});
