@@ -23,8 +23,10 @@ TEST(Kernel32Sleep, TickCountFollowsSleep) {
   DWORD before = GetTickCount();
   Sleep(50);
   DWORD elapsed = GetTickCount() - before;
-  // The platform's tick may run in steps of about 16 ms.
-  EXPECT_GE(elapsed, 50u - 16u) << elapsed;
+  // The platform's tick may run in steps of about 16 ms, and under Wine on
+  // a busy machine a step may come late: the count then reads up to two
+  // steps short (32 after Sleep(50) was seen).
+  EXPECT_GE(elapsed, 50u - 2 * 16u) << elapsed;
 }
 
 }  // namespace
