@@ -123,13 +123,18 @@ fail() { FAILED+=("$*"); log "FAIL: $*"; }
 
 # dialog: waits for the dialog; DLG_X DLG_Y DLG_W DLG_H its client area.
 dialog() {
-  local found
+  local found tries=0
   found=$(screen_py dialog --seconds 30 --pid "$APP") || { fail "the dialog never showed"; shot no-dialog; return 1; }
   read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
+  # Its own size (279 x 143 here, as on X11), not a tile's. A look while the
+  # compositor is still drawing it may see part of it: a few more looks.
+  own_size() { [ "$DLG_W" -ge 250 ] && [ "$DLG_W" -le 310 ] && [ "$DLG_H" -ge 120 ] && [ "$DLG_H" -le 170 ]; }
+  while ! own_size && [ $((tries += 1)) -le 5 ]; do
+    sleep 0.3
+    found=$(screen_py dialog --seconds 5 --pid "$APP") && read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
+  done
   log "dialog at $found"
-  # Its own size (279 x 143 here, as on X11), not a tile's.
-  [ "$DLG_W" -ge 250 ] && [ "$DLG_W" -le 310 ] && [ "$DLG_H" -ge 120 ] && [ "$DLG_H" -le 170 ] ||
-    fail "the dialog is $DLG_W x $DLG_H, not its own size"
+  own_size || fail "the dialog is $DLG_W x $DLG_H, not its own size"
   sleep 0.3
 }
 
