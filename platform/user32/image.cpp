@@ -262,9 +262,11 @@ bool DecodeRle(std::vector<uint8_t>& bytes, BmpLayout layout, const standin::gdi
     if (layout.bitsPerPixel == 8) {
       std::memcpy(out, row, static_cast<size_t>(layout.width));
     } else {
-      for (int x = 0; x < layout.width; x += 2)
-        out[x / 2] = static_cast<uint8_t>((row[x] & 0xF) << 4 |
-                                          (x + 1 < layout.width ? row[x + 1] & 0xF : 0));
+      // Two pixels a byte; an odd last pixel fills the high half of one more.
+      const int pairs = layout.width / 2;
+      for (int i = 0; i < pairs; ++i)
+        out[i] = static_cast<uint8_t>((row[2 * i] & 0xF) << 4 | (row[2 * i + 1] & 0xF));
+      if (layout.width & 1) out[pairs] = static_cast<uint8_t>((row[layout.width - 1] & 0xF) << 4);
     }
   }
   SDL_UnlockSurface(decoded.get());

@@ -272,6 +272,20 @@ TEST(LoadImage, RunLengthCompressedFilesLoad) {
   }
 }
 
+// An odd width of four bits a pixel: the last pixel is the high half of a
+// byte of its own.
+TEST(LoadImage, RunLengthOddWidth) {
+  TestFile file("image_rle4_odd.bmp", MakeRleBmp(5, 1, 4, {5, 0x12, 0, 1}));
+  HBITMAP bitmap = LoadFile(file.name());
+  ASSERT_NE(bitmap, nullptr);
+  {
+    Selected selected(bitmap);
+    const int expected[5] = {1, 2, 1, 2, 1};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(selected.At(x, 0), TableColour(expected[x])) << x;
+  }
+  DeleteObject(bitmap);
+}
+
 // A side of any length loads, as long as the pixels fit in memory: a sheet
 // one pixel wide and 65535 high, and one 65535 wide and one high.
 TEST(LoadImage, LongSidesLoad) {
