@@ -98,6 +98,13 @@ std::optional<BmpLayout> CheckBmp(const uint8_t* data, size_t size) {
   if (compression != BI_RGB && !bitfields && !layout.rle) return std::nullopt;
   const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
   if (DwordStride(static_cast<int>(width), bits) * rows > kMaxBitmapBytes) return std::nullopt;
+  // SDL2_image decodes runs into a byte a pixel beside the DIB, all at once;
+  // a few hundred bytes of runs can claim any size (end of bitmap, deltas).
+  // Beyond 2^27 pixels (a sheet of 11585 x 11585) that second copy is not
+  // asked for: the bitmap is refused before anything is allocated, as one
+  // the decoder cannot read is.
+  constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 27;
+  if (layout.rle && static_cast<uint64_t>(width) * rows > kMaxDecodedPixels) return std::nullopt;
 
   size_t tableOffset = kFileHeaderSize + infoSize;
   if (bitfields) {
@@ -237,13 +244,6 @@ void CopyRows(const standin::gdi::PixelView& view, const uint8_t* file, const Bm
 // Run-length compressed pixels, decoded by SDL2_image into one colour index
 // a byte; false when it cannot read them.
 bool DecodeRle(std::vector<uint8_t>& bytes, BmpLayout layout, const standin::gdi::PixelView& view) {
-  // SDL2_image decodes into a byte a pixel beside the DIB, all at once; a
-  // few hundred bytes of runs can claim any size (end of bitmap, deltas).
-  // Beyond 2^27 pixels (a sheet of 11585 x 11585) that second copy is not
-  // asked for: the bitmap is refused, as one the decoder cannot read is.
-  constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 27;
-  if (static_cast<uint64_t>(layout.width) * static_cast<uint64_t>(layout.height) > kMaxDecodedPixels)
-    return false;
   FillUpColorTable(bytes, &layout);
   const uint32_t offset = static_cast<uint32_t>(layout.pixelOffset);
   std::memcpy(bytes.data() + 10, &offset, 4);

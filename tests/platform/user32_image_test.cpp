@@ -347,6 +347,16 @@ TEST(LoadImage, AbsurdClaimsAreRefusedBeforeAllocating) {
     TestFile file("image_claim.bmp", bytes);
     EXPECT_EQ(LoadFile(file.name()), nullptr) << c.width << "x" << c.height;
   }
+  // Runs that claim more pixels than are decoded at once: a 4-bit DIB of
+  // 42 x 33554435 would be 805 MB, within a bitmap's limit.
+  const uint32_t runClaims[][3] = {{4, 42, 33554435}, {8, 11586, 11586}};
+  for (auto& c : runClaims) {
+    Bytes bytes = MakeRleBmp(2, 1, static_cast<int>(c[0]), {0, 1});
+    Set32(bytes, 18, c[1]);
+    Set32(bytes, 22, c[2]);
+    TestFile file("image_claim_runs.bmp", bytes);
+    EXPECT_EQ(LoadFile(file.name()), nullptr) << c[1] << "x" << c[2] << " in runs";
+  }
 }
 #endif
 
