@@ -34,26 +34,10 @@ trap cleanup EXIT
 
 # The outer X server: the compositor's window, its keyboard and pointer.
 # -ac: a compositor run as another user connects to it too.
-# Its number is taken from 200 on: the compositors' XWayland servers look
-# for theirs from 0 (wlroots among the first 33 only).
-xvfb_ac() {
-  local fifo n display_number
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  for n in $(seq $((200 + RANDOM % 100)) 399); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -ac 3>"$fifo" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    display_number=
-    read -r display_number <"$fifo"
-    [ -n "$display_number" ] && break
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=
-  done
-  rm -f "$fifo"
-  export DISPLAY=":$display_number"
+xvfb_in_range 200 200 "${SCREEN_W}x${SCREEN_H}x24" -ac || {
+  echo "FAIL - start 0 no X server would start" >>"$ART/results"
+  exit 1
 }
-xvfb_ac
 OUTER=$DISPLAY
 # A German keyboard: xdotool picks each character's key from this map, and
 # the compositors take their keymap from it or from their own settings

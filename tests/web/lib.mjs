@@ -1,6 +1,7 @@
 // What the browser scenarios share: the page served by scripts/serve-web.py
 // on a free port, the system's Chromium headless, the page started by a
 // click, and the canvas read back through its own pixels.
+import fs from 'node:fs';
 import {spawn} from 'node:child_process';
 import {createRequire} from 'node:module';
 import net from 'node:net';
@@ -191,18 +192,26 @@ export function freePort() {
   });
 }
 
-// An X server of our own: the server picks a free display (-displayfd).
-export function startXvfb(screen) {
-  return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'],
-                    {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
-    let out = '';
-    x.stdio[3].on('data', (chunk) => {
-      out += chunk;
-      if (out.includes('\n')) resolve({display: ':' + out.trim(), stop: () => x.kill()});
+// An X server of our own on a free display from 100 up (as scripts/xvfb.sh
+// chooses: away from the low numbers a compositor's XWayland takes).
+export async function startXvfb(screen) {
+  const offset = Math.floor(Math.random() * 100);
+  for (let i = 0; i < 100; i++) {
+    const n = 100 + (offset + i) % 100;
+    if (fs.existsSync(`/tmp/.X${n}-lock`)) continue;
+    const started = await new Promise((resolve) => {
+      const x = spawn('Xvfb', [':' + n, '-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'],
+                      {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+      let out = '';
+      x.stdio[3].on('data', (chunk) => {
+        out += chunk;
+        if (out.includes('\n')) resolve({display: ':' + out.trim(), stop: () => x.kill()});
+      });
+      x.on('exit', () => resolve(null));
     });
-    x.on('exit', (code) => reject(new Error('Xvfb ended with ' + code)));
-  });
+    if (started) return started;
+  }
+  throw new Error('no Xvfb would start on a display from 100 to 199');
 }
 
 // MiniBrowser under WebKitWebDriver on an Xvfb of its own, its window
