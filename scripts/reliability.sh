@@ -67,6 +67,8 @@ job() {
 }
 # run_all COMMAND-LINE...: runs them, as many at a time as there are cores.
 run_all() { printf '%s\0' "$@" | xargs -0 -P "$jobs" -I{} bash -c '{}'; }
+# run_together COMMAND-LINE...: runs them all at once.
+run_together() { printf '%s\0' "$@" | xargs -0 -P "$#" -I{} bash -c '{}'; }
 status_of() { cat "$logs/$1.status" 2>/dev/null || echo 1; }
 
 # --- 1. sanitizers -----------------------------------------------------------
@@ -112,7 +114,10 @@ if cmake --preset fuzz >"$logs/fuzz-configure.log" 2>&1 &&
       -max_total_time="$fuzz_seconds" "${FUZZ_FLAGS[@]}" -artifact_prefix="$logs/fuzz-$name-" \
       "$scratch")")
   done
-  run_all "${commands[@]}"
+  # All at once: each fuzzer's time is its own deadline, so on fewer cores
+  # than fuzzers each makes fewer runs in it rather than the step taking
+  # longer.
+  run_together "${commands[@]}"
   status=0
   for name in "${fuzzers[@]}"; do
     log=$logs/fuzz-$name.log

@@ -36,10 +36,9 @@ echo "web/sound_processor: $(tail -1 "$ART/sound-processor.log")"
 
 # The parts go on side by side, each in a browser of its own: each mostly
 # waits for the program, and one after another they kept a third of 2 cores
-# busy. On fewer than four cores the scenarios have a lane of their own and
-# the other parts share one (four at once there lost sounds and focus to
-# each other); WEB_LANES sets how many. Each part's lines come out together
-# once all have ended.
+# busy. On fewer than four cores two lanes take the parts (four at once
+# there lost sounds and focus to each other); WEB_LANES sets how many.
+# Each part's lines come out together once all have ended.
 cores=$(nproc)
 lanes=${WEB_LANES:-$((cores < 4 ? 2 : 4))}
 parts=()
@@ -59,10 +58,14 @@ part() {
   parts+=("$1")
   part_fn[$1]=$2
 }
-# lane NAME...: the parts NAME... one after another.
+# lane: takes the next part of the queue (QUEUE, in $ART/queue.next) until
+# none is left; a lane that is free takes the next, so that no lane waits
+# idle while another still has several parts before it.
 lane() {
-  local status=0 name
-  for name in "$@"; do
+  local status=0 i name
+  while i=$(flock "$ART/queue.lock" bash -c 'n=$(cat "$1"); echo $((n + 1)) >"$1"; echo "$n"' _ \
+    "$ART/queue.next") && [ "$i" -lt ${#QUEUE[@]} ]; do
+    name=${QUEUE[$i]}
     "${part_fn[$name]}" >"$ART/$name.out" 2>&1 || status=1
   done
   return $status
@@ -121,14 +124,17 @@ fi
 access() { node "$WEB_DIR/access.mjs" "$REPO/build/web" "$ART/access" 2>"$ART/access.stderr"; }
 [ -n "${WEB_ONLY:-}" ] || part access access
 
-# Part I in lane I, the last lane taking the rest.
-for ((i = 0; i < lanes; i++)); do
-  if ((i < lanes - 1)); then
-    [ "$i" -lt ${#parts[@]} ] && { lane "${parts[$i]}" & lane_pids+=($!); }
-  elif [ "$i" -lt ${#parts[@]} ]; then
-    lane "${parts[@]:$i}" &
-    lane_pids+=($!)
-  fi
+# The longest parts first (on 2 cores: the browsers 3.7 minutes, the
+# scenarios 3.5, the text 2.6, the faults 1.3, the page for assistive
+# technology 0.2), the rest as lanes come free.
+QUEUE=()
+for name in browsers scenarios text faults access; do
+  [ -n "${part_fn[$name]:-}" ] && QUEUE+=("$name")
+done
+echo 0 >"$ART/queue.next"
+for ((i = 0; i < lanes && i < ${#QUEUE[@]}; i++)); do
+  lane &
+  lane_pids+=($!)
 done
 for pid in "${lane_pids[@]}"; do
   wait "$pid" || status=1
