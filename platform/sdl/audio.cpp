@@ -1,11 +1,15 @@
 // SDL's audio device as the backend's audio stream: SDL asks for each buffer
-// on its audio thread, and gets the queued samples, then silence.
+// on its audio thread, and gets the sounds asked for laid out on its clock
+// (sdl/sound_schedule.h), then silence.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "sdl/sdl_backend.h"
+#include "sdl/sound_schedule.h"
 
 namespace standin::sdl {
 namespace {
@@ -80,7 +84,11 @@ class SdlAudioStream final : public backend::AudioStream {
     format_.channels = got.channels;
     format_.sample = SampleOf(got.format);
     format_.bufferFrames = got.samples;
-    silence_ = got.silence;
+    // With no changes allowed SDL says nothing of the silence: unsigned
+    // 8-bit samples are silent at their middle.
+    silence_ = got.format == AUDIO_U8 ? 0x80 : 0;
+    schedule_.emplace(static_cast<size_t>(SDL_AUDIO_BITSIZE(got.format) / 8) * got.channels,
+                      got.freq);
     return true;
   }
 
@@ -92,12 +100,9 @@ class SdlAudioStream final : public backend::AudioStream {
 
   void QueueSamples(std::shared_ptr<const std::vector<uint8_t>> samples,
                     std::function<void()> finished) override {
+    const Clock::time_point asked = Clock::now();
     SDL_LockAudioDevice(device_);
-    current_ = std::move(samples);
-    finished_ = std::move(finished);
-    position_ = 0;
-    ended_ = false;
-    startSeen_ = false;
+    schedule_->Add(std::move(samples), std::move(finished), asked);
     SDL_UnlockAudioDevice(device_);
     // A device opens paused, and starts with the sound in place: its first
     // buffer is the sound's beginning.
@@ -109,14 +114,13 @@ class SdlAudioStream final : public backend::AudioStream {
 
   void Clear() override {
     SDL_LockAudioDevice(device_);
-    current_.reset();
-    finished_ = nullptr;
+    schedule_->Clear();
     SDL_UnlockAudioDevice(device_);
   }
 
   bool Busy() override {
     SDL_LockAudioDevice(device_);
-    bool busy = current_ != nullptr;
+    bool busy = schedule_->Busy();
     SDL_UnlockAudioDevice(device_);
     return busy;
   }
@@ -132,37 +136,15 @@ class SdlAudioStream final : public backend::AudioStream {
 
   // On SDL's audio thread, with the device locked.
   void Fill(Uint8* stream, size_t length) {
-    size_t filled = 0;
-    if (current_ && ended_) {
-      // The buffer before this one held the last samples and has been taken.
-      current_.reset();
-      if (auto finished = std::move(finished_)) finished();
-      finished_ = nullptr;
-    }
-    if (current_ && !startSeen_) {
-      startSeen_ = true;
-      lastStart_ = Clock::now().time_since_epoch().count();
-    }
-    if (current_) {
-      size_t n = std::min(length, current_->size() - position_);
-      std::memcpy(stream, current_->data() + position_, n);
-      filled = n;
-      position_ += n;
-      if (position_ >= current_->size()) ended_ = true;
-    }
-    std::memset(stream + filled, silence_, length - filled);
+    schedule_->Fill(stream, length, silence_, Clock::now());
+    lastStart_ = schedule_->NewestStarted().time_since_epoch().count();
   }
 
   SDL_AudioDeviceID device_ = 0;
   backend::AudioFormat format_;
   Uint8 silence_ = 0;
-  bool paused_ = true;  // opened, and nothing queued since
-  // Under the device's lock.
-  std::shared_ptr<const std::vector<uint8_t>> current_;
-  std::function<void()> finished_;
-  size_t position_ = 0;
-  bool ended_ = false;      // the last sample has gone to the device
-  bool startSeen_ = false;  // its first samples have gone to the device
+  bool paused_ = true;                     // opened, and nothing queued since
+  std::optional<SoundSchedule> schedule_;  // under the device's lock
   std::atomic<Clock::rep> lastStart_{0};
 };
 
