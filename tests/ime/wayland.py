@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Text composed with Fcitx 5 on KWin's Wayland in the native build's text
+dialog (text_probe) on SDL's Wayland driver: SDL speaks text-input-v3 to
+KWin, which hands the keys to Fcitx (input-method-v1) and Fcitx's
+committed text back to the program, and places Fcitx's window where the
+program said the caret is (text-input-v3's set_cursor_rectangle).
+
+Run by wayland.sh, with KWin and Fcitx up, DISPLAY the X server KWin is
+nested in. Starts the probe with WAYLAND_DEBUG=client (its Wayland messages
+are the witness of what it told KWin and what KWin gave it), waits until
+Fcitx has the probe's input context, active, then presses the keys of STEPS
+one by one on the outer X server, as a person would. After each key it
+waits until the screen settles on what the step says: the box's caret (the
+only lone column of dark pixels a line high in the dialog) moved if the
+box's text grew and stayed otherwise; Fcitx's window (its border a colour
+of its own) shown while a composition is under way, with its top left
+corner at the caret's bottom left, where KWin puts a window for a
+rectangle; none when nothing is composed; and the rectangle the probe
+last sent, in its surface's coordinates, the caret it draws. At the end
+Escape closes the dialog; the box's bytes (typed.hex) must be the text in
+code page 1252, and each composed letter must have come as text-input-v3's
+commit_string.
+
+Usage: wayland.py PROBE ARTIFACTS XDG_RUNTIME_DIR WAYLAND_DISPLAY KWIN_LOG KWIN_SESSION_PID
+Exits non-zero on the first fault, after saying what it saw.
+"""
+import os
+import re
+import subprocess
+import sys
+
+import numpy as np
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "wayland"))
+import ime  # noqa: E402  (its waits and its caret finder)
+import screen  # noqa: E402  (the dialog on a compositor's output)
+
+Fault, wait_for, now, run = ime.Fault, ime.wait_for, ime.now, ime.run
+
+# Keys of the German layout the outer X server and KWin share (xdotool's
+# names), whether a composition is under way after the key, and the box's
+# text after it as the box shows it (upper case). latn-post: a letter,
+# then its mark (" ü, / ß, , ç, ' á); a key that is no mark ends the
+# composition and comes after the letter.
+STEPS = [
+    ("G", True, ""),
+    ("r", True, "G"),
+    ("u", True, "GR"),
+    ("quotedbl", True, "GR"),
+    ("s", True, "GRÜ"),
+    ("slash", True, "GRÜ"),
+    ("e", True, "GRÜß"),
+    ("space", False, "GRÜßE "),
+    ("Return", False, "GRÜßE \r\n"),
+    ("c", True, "GRÜßE \r\n"),
+    ("comma", True, "GRÜßE \r\n"),
+    ("a", True, "GRÜßE \r\nÇ"),
+    ("space", False, "GRÜßE \r\nÇA "),
+    ("v", False, "GRÜßE \r\nÇA V"),
+    ("a", True, "GRÜßE \r\nÇA V"),
+    ("apostrophe", True, "GRÜßE \r\nÇA V"),
+    ("period", False, "GRÜßE \r\nÇA VÁ."),
+]
+COMPOSED = ["ü", "ß", "ç", "á"]
+# The border of Fcitx's window (wayland.sh's theme).
+BORDER = (255, 0, 255)
+RECT = re.compile(r"zwp_text_input_v3@\d+\.set_cursor_rectangle\((-?\d+), (-?\d+), (-?\d+), (-?\d+)\)")
+COMMIT = re.compile(r'zwp_text_input_v3@\d+\.commit_string\("(.*)"\)')
+
+
+def session_bus(session_pid):
+    """The session bus KWin and Fcitx share: in the environment of the
+    process that dbus-run-session started."""
+    for p in os.listdir("/proc"):
+        if not p.isdigit():
+            continue
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                parent = f.read().rsplit(")", 1)[1].split()[1]
+            if parent != str(session_pid):
+                continue
+            with open(f"/proc/{p}/environ", "rb") as f:
+                for var in f.read().split(b"\0"):
+                    if var.startswith(b"DBUS_SESSION_BUS_ADDRESS="):
+                        return var.split(b"=", 1)[1].decode()
+        except (OSError, IndexError):
+            continue
+    return None
+
+
+def panel_of(shot):
+    """Fcitx's window on the screen: (x, y, w, h) of its border, or None."""
+    mask = np.all(shot == np.array(BORDER), axis=2)
+    if not mask.any():
+        return None
+    ys, xs = np.nonzero(mask)
+    return int(xs.min()), int(ys.min()), int(xs.max() - xs.min() + 1), int(ys.max() - ys.min() + 1)
+
+
+def last_rect(log):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            found = RECT.findall(f.read())
+    except FileNotFoundError:
+        return None
+    return tuple(int(v) for v in found[-1]) if found else None
+
+
+def main():
+    probe, art, runtime, socket, kwin_log, session_pid = sys.argv[1:7]
+    steps_log = open(os.path.join(art, "steps.log"), "w", encoding="utf-8")
+    began = now()
+
+    def note(text):
+        steps_log.write(f"{now() - began:7.2f} {text}\n")
+        steps_log.flush()
+
+    workdir = os.path.join(art, "probe")
+    os.makedirs(workdir, exist_ok=True)
+    typed = os.path.join(workdir, "typed.hex")
+    wayland_log = os.path.join(art, "program.wayland")
+    program = None
+    status = 1
+    try:
+        bus = wait_for("KWin's session bus", lambda: session_bus(session_pid))
+        remote_env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus)
+        # The program as a Wayland client alone: no X display, SDL's Wayland
+        # driver; SDL_IM_MODULE as a desktop with Fcitx sets it.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket, SDL_VIDEODRIVER="wayland",
+                   SDL_AUDIODRIVER="dummy", SDL_IM_MODULE="fcitx", WAYLAND_DEBUG="client")
+        with open(os.path.join(art, "program.out"), "w") as out, open(wayland_log, "w") as err:
+            program = subprocess.Popen([probe], stdout=out, stderr=err, env=env, cwd=workdir)
+        note(f"probe started (pid {program.pid})")
+
+        def dialog():
+            shot = screen.look()
+            return screen.find_dialog(shot) if shot is not None else None
+        x0, y0, w, h = wait_for("the dialog", dialog)
+        box = (x0, y0, x0 + w, y0 + h)
+        note(f"dialog's client area at {x0} {y0}, {w} x {h}")
+
+        # Fcitx has the probe's input context, with the focus, active (2).
+        def active():
+            out = subprocess.run(["fcitx5-remote"], capture_output=True, text=True, timeout=10,
+                                 env=remote_env).stdout.strip()
+            return out == "2"
+        wait_for("Fcitx's input context for the probe, active", active)
+        note("Fcitx has the probe's input context, active")
+
+        def look(i):
+            """The screen: (carets, panel, the rectangle last sent)."""
+            shot = screen.look()
+            if shot is None:
+                return None, None, None, None
+            panel = panel_of(shot)
+            view = shot.copy()
+            if panel:  # Fcitx's window has a cursor of its own
+                px, py, pw, ph = panel
+                view[py:py + ph, px:px + pw] = 255
+            carets = ime.caret_columns(Image.fromarray(view), box)
+            return shot, carets, panel, last_rect(wayland_log)
+
+        _, carets, _, _ = look(-1)
+        if len(carets) != 1:
+            raise Fault(f"the empty box's caret: {carets} columns found")
+        caret = carets[0]
+        shown = ""
+        for i, (key, composing, text) in enumerate(STEPS):
+            run("xdotool", "key", key)
+            grew = len(text) > len(shown)
+            seen = {}
+
+            def settled():
+                shot, carets, panel, rect = look(i)
+                seen.update(carets=carets, panel=panel, rect=rect, shot=shot)
+                if carets is None or len(carets) != 1:
+                    return False
+                (cx, cy, ch), = carets
+                if ((cx, cy) != caret[:2]) != grew:
+                    return False
+                if rect != (cx - x0, cy - y0, 1, ch):
+                    return False
+                if not composing:
+                    return panel is None
+                return panel is not None and panel[:2] == (cx, cy + ch)
+            try:
+                wait_for(f"step {i} ({key})", settled)
+            except Fault:
+                if seen.get("shot") is not None:
+                    Image.fromarray(seen["shot"]).save(os.path.join(art, f"step{i:02d}-failed.png"))
+                raise Fault(f"after {key}: the caret drawn at {seen.get('carets')} (x, top, height), "
+                            f"before at {caret}; the rectangle sent {seen.get('rect')} (in the "
+                            f"surface at {x0} {y0}); Fcitx's window at {seen.get('panel')}, "
+                            f"expected {'at the caret' if composing else 'none'}")
+            caret = seen["carets"][0]
+            shown = text
+            Image.fromarray(seen["shot"]).save(os.path.join(art, f"step{i:02d}.png"))
+            note(f"{key}: caret {caret}, rectangle sent {seen['rect']}, Fcitx's window {seen['panel']}")
+
+        run("xdotool", "key", "Escape")
+        wait_for("the probe's end", lambda: program.poll() is not None)
+        got = open(typed).read().strip() if os.path.exists(typed) else "-"
+        expected = STEPS[-1][2].encode("cp1252").hex()
+        note(f"bytes {got}, expected {expected}")
+        if got != expected:
+            raise Fault(f"the box holds {got}, expected {expected} ({STEPS[-1][2]!r} in 1252)")
+        with open(wayland_log, encoding="utf-8", errors="replace") as f:
+            commits = COMMIT.findall(f.read())
+        note(f"committed through text-input-v3: {commits}")
+        if not all(c in commits for c in COMPOSED):
+            raise Fault(f"text-input-v3 committed {commits}: not each of {COMPOSED}")
+        print(f"ime-wayland: passed ({len(STEPS)} keys composed through Fcitx on KWin, its window at "
+              f"the caret {sum(s[1] for s in STEPS)} times, bytes {got})")
+        status = 0
+    except (Fault, subprocess.TimeoutExpired) as e:
+        note(f"FAILED: {e}")
+        shot = screen.look()
+        if shot is not None:
+            Image.fromarray(shot).save(os.path.join(art, "failed.png"))
+        print(f"ime-wayland: FAILED: {e} (see {art})")
+    finally:
+        if program and program.poll() is None:
+            program.terminate()
+            try:
+                program.wait(5)
+            except subprocess.TimeoutExpired:
+                program.kill()
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
