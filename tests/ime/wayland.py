@@ -168,6 +168,7 @@ def main():
             raise Fault(f"the empty box's caret: {carets} columns found")
         caret = carets[0]
         shown = ""
+        before_pixels = None  # Fcitx's window after the step before
         for i, (key, composing, text) in enumerate(STEPS):
             run("xdotool", "key", key)
             grew = len(text) > len(shown)
@@ -185,7 +186,13 @@ def main():
                     return False
                 if not composing:
                     return panel is None
-                return panel is not None and panel[:2] == (cx, cy + ch)
+                if panel is None or panel[:2] != (cx, cy + ch):
+                    return False
+                # A mark that changes the composition in place (u then "):
+                # Fcitx's window shows another picture.
+                px, py, pw, ph = panel
+                seen["panel_pixels"] = shot[py:py + ph, px:px + pw]
+                return grew or not np.array_equal(seen["panel_pixels"], before_pixels)
             try:
                 wait_for(f"step {i} ({key})", settled)
             except Fault:
@@ -196,6 +203,7 @@ def main():
                             f"surface at {x0} {y0}); Fcitx's window at {seen.get('panel')}, "
                             f"expected {'at the caret' if composing else 'none'}")
             caret = seen["carets"][0]
+            before_pixels = seen.get("panel_pixels") if composing else None
             shown = text
             Image.fromarray(seen["shot"]).save(os.path.join(art, f"step{i:02d}.png"))
             note(f"{key}: caret {caret}, rectangle sent {seen['rect']}, Fcitx's window {seen['panel']}")
