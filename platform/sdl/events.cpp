@@ -304,6 +304,13 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
         ev.window = keyboardWindow(e.text.windowID);
         ev.text = e.text.text;
         break;
+      case SDL_TEXTEDITING:
+        // Where the input method leaves its composition to the program
+        // (text-input-v3 on Wayland): SDL's IBus and Fcitx show their own.
+        ev.kind = backend::EventKind::kComposition;
+        ev.window = keyboardWindow(e.edit.windowID);
+        ev.text = e.edit.text;
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) continue;

@@ -2,26 +2,36 @@
 """Text composed with Fcitx 5 on KWin's Wayland in the native build's text
 dialog (text_probe) on SDL's Wayland driver: SDL speaks text-input-v3 to
 KWin, which hands the keys to Fcitx (input-method-v1) and Fcitx's
-committed text back to the program, and places Fcitx's window where the
-program said the caret is (text-input-v3's set_cursor_rectangle).
+committed text back to the program.
 
 Run by wayland.sh, with KWin and Fcitx up, DISPLAY the X server KWin is
 nested in. Starts the probe with WAYLAND_DEBUG=client (its Wayland messages
 are the witness of what it told KWin and what KWin gave it), waits until
 Fcitx has the probe's input context, active, then presses the keys of STEPS
 one by one on the outer X server, as a person would. After each key it
-waits until the screen settles on what the step says: the box's caret (the
-only lone column of dark pixels a line high in the dialog) moved if the
-box's text grew and stayed otherwise; Fcitx's window (its border a colour
-of its own) shown while a composition is under way, with its top left
-corner at the caret's bottom left, where KWin puts a window for a
-rectangle; none when nothing is composed; and the rectangle the probe
-last sent, in its surface's coordinates, the caret it draws. At the end
-Escape closes the dialog; the box's bytes (typed.hex) must be the text in
-code page 1252, and each composed letter must have come as text-input-v3's
-commit_string.
+waits until the screen settles on what the step says:
 
-Usage: wayland.py PROBE ARTIFACTS XDG_RUNTIME_DIR WAYLAND_DISPLAY KWIN_LOG KWIN_SESSION_PID
+- the rectangle the probe last sent (set_cursor_rectangle, in its
+  surface's coordinates) moved if the box's text grew, and stayed
+  otherwise;
+- with nothing composed, the box's caret (the only lone column of dark
+  pixels a line high in the dialog) is that rectangle, and no window of
+  Fcitx's shows;
+- MODE window (Fcitx shows the composition itself): the caret is that
+  rectangle and Fcitx's window (its border a colour of its own) shows with
+  its top left corner at the caret's bottom left, where KWin puts a window
+  for a rectangle;
+- MODE inline (Fcitx leaves the composition to the program, as it does by
+  default): no window of Fcitx's; the box draws the composition from the
+  rectangle on, underlined, and its caret after it;
+- a mark that changes the composition in place (u then ") shows another
+  picture of it.
+
+At the end Escape closes the dialog; the box's bytes (typed.hex) must be the
+text in code page 1252, and each composed letter must have come as
+text-input-v3's commit_string.
+
+Usage: wayland.py PROBE ARTIFACTS XDG_RUNTIME_DIR WAYLAND_DISPLAY KWIN_SESSION_PID window|inline
 Exits non-zero on the first fault, after saying what it saw.
 """
 import os
@@ -109,7 +119,7 @@ def last_rect(log):
 
 
 def main():
-    probe, art, runtime, socket, kwin_log, session_pid = sys.argv[1:7]
+    probe, art, runtime, socket, session_pid, mode = sys.argv[1:7]
     steps_log = open(os.path.join(art, "steps.log"), "w", encoding="utf-8")
     began = now()
 
@@ -150,8 +160,8 @@ def main():
         wait_for("Fcitx's input context for the probe, active", active)
         note("Fcitx has the probe's input context, active")
 
-        def look(i):
-            """The screen: (carets, panel, the rectangle last sent)."""
+        def look():
+            """The screen: (shot, carets, Fcitx's window, the rectangle last sent)."""
             shot = screen.look()
             if shot is None:
                 return None, None, None, None
@@ -163,50 +173,80 @@ def main():
             carets = ime.caret_columns(Image.fromarray(view), box)
             return shot, carets, panel, last_rect(wayland_log)
 
-        _, carets, _, _ = look(-1)
-        if len(carets) != 1:
-            raise Fault(f"the empty box's caret: {carets} columns found")
-        caret = carets[0]
+        def dark_at(shot, x, y):
+            return ime.dark(tuple(int(v) for v in shot[y, x]))
+
+        def underline(shot, x, row):
+            """The length of the run of dark pixels from (x, row) rightwards."""
+            n = 0
+            while x + n < shot.shape[1] and dark_at(shot, x + n, row):
+                n += 1
+            return n
+
+        shot, carets, _, rect = look()
+        if len(carets) != 1 or rect is None:
+            raise Fault(f"the empty box: caret columns {carets}, rectangle sent {rect}")
+        anchor = carets[0]  # where the caret, and a composition, begin
         shown = ""
-        before_pixels = None  # Fcitx's window after the step before
+        before = None  # the composition's picture after the step before
         for i, (key, composing, text) in enumerate(STEPS):
             run("xdotool", "key", key)
             grew = len(text) > len(shown)
             seen = {}
 
             def settled():
-                shot, carets, panel, rect = look(i)
-                seen.update(carets=carets, panel=panel, rect=rect, shot=shot)
-                if carets is None or len(carets) != 1:
+                shot, carets, panel, rect = look()
+                seen.update(carets=carets, panel=panel, rect=rect, shot=shot, why="")
+                if shot is None or rect is None or rect[2] != 1:
                     return False
-                (cx, cy, ch), = carets
-                if ((cx, cy) != caret[:2]) != grew:
+                ax, ay, ah = x0 + rect[0], y0 + rect[1], rect[3]
+                seen["anchor"] = (ax, ay, ah)
+                if ((ax, ay) != anchor[:2]) != grew:
+                    seen["why"] = "the rectangle sent moved" if not grew else "the rectangle sent stayed"
                     return False
-                if rect != (cx - x0, cy - y0, 1, ch):
-                    return False
-                if not composing:
-                    return panel is None
-                if panel is None or panel[:2] != (cx, cy + ch):
-                    return False
+                if mode == "inline" and composing:
+                    # The box draws it: underlined from the rectangle on,
+                    # the caret after it; Fcitx shows no window of its own.
+                    row = ay + ah - 1
+                    n = underline(shot, ax, row)
+                    if panel is not None or n < 3 or dark_at(shot, ax - 1, row):
+                        seen["why"] = f"an underline of {n} from the rectangle sent"
+                        return False
+                    if not all(dark_at(shot, ax + n - 1, y) for y in range(ay, ay + ah)):
+                        seen["why"] = "no caret after the composition"
+                        return False
+                    seen["composition"] = shot[ay:ay + ah, ax:ax + n]
+                else:
+                    if carets != [(ax, ay, ah)]:
+                        seen["why"] = "the caret drawn is not the rectangle sent"
+                        return False
+                    if not composing:
+                        seen["why"] = "a window of Fcitx's"
+                        return panel is None
+                    if panel is None or panel[:2] != (ax, ay + ah):
+                        seen["why"] = "Fcitx's window not at the caret"
+                        return False
+                    px, py, pw, ph = panel
+                    seen["composition"] = shot[py:py + ph, px:px + pw]
                 # A mark that changes the composition in place (u then "):
-                # Fcitx's window shows another picture.
-                px, py, pw, ph = panel
-                seen["panel_pixels"] = shot[py:py + ph, px:px + pw]
-                return grew or not np.array_equal(seen["panel_pixels"], before_pixels)
+                # another picture of it.
+                seen["why"] = "the composition's picture unchanged"
+                return grew or before is None or not np.array_equal(seen["composition"], before)
             try:
                 wait_for(f"step {i} ({key})", settled)
             except Fault:
                 if seen.get("shot") is not None:
                     Image.fromarray(seen["shot"]).save(os.path.join(art, f"step{i:02d}-failed.png"))
-                raise Fault(f"after {key}: the caret drawn at {seen.get('carets')} (x, top, height), "
-                            f"before at {caret}; the rectangle sent {seen.get('rect')} (in the "
-                            f"surface at {x0} {y0}); Fcitx's window at {seen.get('panel')}, "
-                            f"expected {'at the caret' if composing else 'none'}")
-            caret = seen["carets"][0]
-            before_pixels = seen.get("panel_pixels") if composing else None
+                raise Fault(f"after {key} ({mode}): {seen.get('why')}; the caret drawn at "
+                            f"{seen.get('carets')} (x, top, height), the rectangle sent "
+                            f"{seen.get('rect')} (in the surface at {x0} {y0}), before at {anchor}; "
+                            f"Fcitx's window at {seen.get('panel')}; composing: {composing}")
+            anchor = seen["anchor"]
+            before = seen.get("composition") if composing else None
             shown = text
             Image.fromarray(seen["shot"]).save(os.path.join(art, f"step{i:02d}.png"))
-            note(f"{key}: caret {caret}, rectangle sent {seen['rect']}, Fcitx's window {seen['panel']}")
+            note(f"{key}: rectangle sent {seen['rect']}, caret drawn {seen['carets']}, "
+                 f"Fcitx's window {seen['panel']}")
 
         run("xdotool", "key", "Escape")
         wait_for("the probe's end", lambda: program.poll() is not None)
@@ -220,15 +260,16 @@ def main():
         note(f"committed through text-input-v3: {commits}")
         if not all(c in commits for c in COMPOSED):
             raise Fault(f"text-input-v3 committed {commits}: not each of {COMPOSED}")
-        print(f"ime-wayland: passed ({len(STEPS)} keys composed through Fcitx on KWin, its window at "
-              f"the caret {sum(s[1] for s in STEPS)} times, bytes {got})")
+        where = "its window" if mode == "window" else "the box's drawing of it"
+        print(f"ime-wayland: {mode}: passed ({len(STEPS)} keys composed through Fcitx on KWin, "
+              f"{where} at the caret {sum(s[1] for s in STEPS)} times, bytes {got})")
         status = 0
     except (Fault, subprocess.TimeoutExpired) as e:
         note(f"FAILED: {e}")
         shot = screen.look()
         if shot is not None:
             Image.fromarray(shot).save(os.path.join(art, "failed.png"))
-        print(f"ime-wayland: FAILED: {e} (see {art})")
+        print(f"ime-wayland: {mode}: FAILED: {e} (see {art})")
     finally:
         if program and program.poll() is None:
             program.terminate()

@@ -6,7 +6,7 @@
 # of its own, as the Wayland suite starts it (tests/wayland/compositors.sh).
 # Artifacts: build/ime-wayland-artifacts/ (steps.log, screenshots, the
 # program's Wayland messages, KWin's and Fcitx's output). Exits non-zero
-# when a check fails; ends within four minutes.
+# when a check fails; ends within five minutes.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
@@ -48,20 +48,24 @@ setxkbmap -display "$OUTER" -layout de -option ''
 # KWin starts its input method itself (kwinrc's InputMethod, a desktop
 # file) and gives it input-method-v1; Fcitx's wayland frontend takes it.
 # Fcitx's settings: the German keyboard and m17n's latn-post (a letter,
-# then its mark: u " gives ü), active from the start; the composition shown
-# in Fcitx's own window (as with IBus on X11, the box draws none), whose
-# theme has a border of a colour of its own, by which the check finds it.
-DIR=$ART/kwin
-mkdir -p "$DIR/config/fcitx5/conf" "$DIR/.local/share/fcitx5/themes/probe"
-cat >"$DIR/fcitx5.desktop" <<DESKTOP
+# then its mark: u " gives ü), active from the start. In the mode `window`
+# Fcitx shows the composition in its own window ("show preedit in
+# application" off, as with IBus on X11), in `inline`, Fcitx's default, it
+# leaves it to the program. Its window's theme has a border of a colour of
+# its own, by which the check finds it.
+# run_mode MODE: KWin and Fcitx set up for MODE, the probe typed into.
+run_mode() {
+  local mode=$1 dir=$ART/$1/kwin status
+  mkdir -p "$dir/config/fcitx5/conf" "$dir/.local/share/fcitx5/themes/probe"
+  cat >"$dir/fcitx5.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Fcitx 5
 Exec=/usr/bin/fcitx5
 X-KDE-Wayland-VirtualKeyboard=true
 DESKTOP
-printf '[Wayland]\nInputMethod[$e]=%s\n' "$DIR/fcitx5.desktop" >"$DIR/config/kwinrc"
-cat >"$DIR/config/fcitx5/profile" <<'PROFILE'
+  printf '[Wayland]\nInputMethod[$e]=%s\n' "$dir/fcitx5.desktop" >"$dir/config/kwinrc"
+  cat >"$dir/config/fcitx5/profile" <<'PROFILE'
 [Groups/0]
 Name=Default
 Default Layout=de
@@ -78,9 +82,10 @@ Layout=
 [GroupOrder]
 0=Default
 PROFILE
-printf '[Behavior]\nActiveByDefault=True\nPreeditEnabledByDefault=False\n' >"$DIR/config/fcitx5/config"
-printf 'Theme=probe\n' >"$DIR/config/fcitx5/conf/classicui.conf"
-cat >"$DIR/.local/share/fcitx5/themes/probe/theme.conf" <<'THEME'
+  printf '[Behavior]\nActiveByDefault=True\n' >"$dir/config/fcitx5/config"
+  [ "$mode" = window ] && printf 'PreeditEnabledByDefault=False\n' >>"$dir/config/fcitx5/config"
+  printf 'Theme=probe\n' >"$dir/config/fcitx5/conf/classicui.conf"
+  cat >"$dir/.local/share/fcitx5/themes/probe/theme.conf" <<'THEME'
 [Metadata]
 Name=probe
 Version=1
@@ -112,13 +117,24 @@ Right=2
 Top=2
 Bottom=2
 THEME
-# Its background, stretched between margins of 2: white in a border of 2.
-convert -size 8x8 'xc:#ff00ff' -fill white -draw 'rectangle 2,2 5,5' \
-  "$DIR/.local/share/fcitx5/themes/probe/panel.png"
+  # Its background, stretched between margins of 2: white in a border of 2.
+  convert -size 8x8 'xc:#ff00ff' -fill white -draw 'rectangle 2,2 5,5' \
+    "$dir/.local/share/fcitx5/themes/probe/panel.png"
+  if ! start_compositor kwin "$dir"; then
+    echo "ime-wayland: $mode: KWin did not start: $(tail -3 "$dir/log" 2>/dev/null | tr '\n' ' ')"
+    stop_compositor
+    return 1
+  fi
+  setxkbmap -display "$OUTER" -layout de -option ''
+  DISPLAY=$OUTER timeout -k 10 120 "$PY" "$HERE/wayland.py" "$PROBE" "$ART/$mode" "$WL_RUNTIME" \
+    "$WL_SOCKET" "${COMPOSITOR_PIDS[-1]}" "$mode"
+  status=$?
+  stop_compositor
+  return $status
+}
 
-if ! start_compositor kwin "$DIR"; then
-  echo "ime-wayland: KWin did not start: $(tail -3 "$DIR/log" 2>/dev/null | tr '\n' ' ')"
-  exit 1
-fi
-setxkbmap -display "$OUTER" -layout de -option ''
-DISPLAY=$OUTER timeout -k 10 180 "$PY" "$HERE/wayland.py" "$PROBE" "$ART" "$WL_RUNTIME" "$WL_SOCKET" "$DIR/log" "${COMPOSITOR_PIDS[-1]}"
+failed=0
+for mode in window inline; do
+  run_mode "$mode" || failed=$((failed + 1))
+done
+exit $((failed > 0))
