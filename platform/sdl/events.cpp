@@ -254,7 +254,9 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
   int count;
   while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     events.insert(events.end(), batch, batch + count);
-  CommitsBeforeTheirKeys(&events);
+  // Through text-input-v3 the text comes in the order the compositor sent
+  // it, the keys Fcitx or IBus let through included.
+  if (!textInputV3_) CommitsBeforeTheirKeys(&events);
   if (wayland_) {
     ExposeAfterConfigure(events, out);
     CheckFullScreen(out);

@@ -27,7 +27,9 @@ waits until the screen settles on what the step says:
 - a mark that changes the composition in place (u then ") shows another
   picture of it.
 
-At the end Escape closes the dialog; the box's bytes (typed.hex) must be the
+Then, while the probe is stopped (SIGSTOP), a letter typed as a key and a
+composed one are typed, to come in one pump when it goes on. At the end
+Escape closes the dialog; the box's bytes (typed.hex) must be the
 text in code page 1252, and each composed letter must have come as
 text-input-v3's commit_string.
 
@@ -36,8 +38,10 @@ Exits non-zero on the first fault, after saying what it saw.
 """
 import os
 import re
+import signal
 import subprocess
 import sys
+import time
 
 import numpy as np
 from PIL import Image
@@ -74,6 +78,9 @@ STEPS = [
     ("period", False, "GRÜßE \r\nÇA VÁ."),
 ]
 COMPOSED = ["ü", "ß", "ç", "á"]
+# Typed while the program is stopped, and what they type.
+BEHIND = ["space", "v", "e", "apostrophe", "period"]
+BEHIND_TEXT = " VÉ."
 # The border of Fcitx's window (wayland.sh's theme).
 BORDER = (255, 0, 255)
 RECT = re.compile(r"zwp_text_input_v3@\d+\.set_cursor_rectangle\((-?\d+), (-?\d+), (-?\d+), (-?\d+)\)")
@@ -248,13 +255,22 @@ def main():
             note(f"{key}: rectangle sent {seen['rect']}, caret drawn {seen['carets']}, "
                  f"Fcitx's window {seen['panel']}")
 
+        # A program that falls behind: while it is stopped, a letter typed as
+        # a key and a composed one, committed by the key after it, wait in
+        # its connection and come in one pump, in the order sent.
+        program.send_signal(signal.SIGSTOP)
+        run("xdotool", "key", "--delay", "60", *BEHIND)
+        time.sleep(0.5)
+        program.send_signal(signal.SIGCONT)
+        note(f"typed {BEHIND} while the probe was stopped")
         run("xdotool", "key", "Escape")
         wait_for("the probe's end", lambda: program.poll() is not None)
         got = open(typed).read().strip() if os.path.exists(typed) else "-"
-        expected = STEPS[-1][2].encode("cp1252").hex()
+        text = STEPS[-1][2] + BEHIND_TEXT
+        expected = text.encode("cp1252").hex()
         note(f"bytes {got}, expected {expected}")
         if got != expected:
-            raise Fault(f"the box holds {got}, expected {expected} ({STEPS[-1][2]!r} in 1252)")
+            raise Fault(f"the box holds {got}, expected {expected} ({text!r} in 1252)")
         with open(wayland_log, encoding="utf-8", errors="replace") as f:
             commits = COMMIT.findall(f.read())
         note(f"committed through text-input-v3: {commits}")
