@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <cstdint>
 #include <vector>
@@ -177,6 +178,14 @@ void SdlBackend::WaitEvents(int timeoutMs) {
     int waitMs = timeoutMs >= 0 ? std::min(timeoutMs, cap) : cap;
     pollfd fds[2] = {{wakeFd_.load(), POLLIN, 0}, {connection_, POLLIN, 0}};
     poll(fds, connection_ >= 0 ? 2 : 1, waitMs);
+    // The compositor gone (ended, or it closed the connection): nothing can
+    // be shown or typed any more, and the wait would spin on the hung-up
+    // connection. The process ends, as Xlib ends it when the X server goes.
+    if (wayland_ && connection_ >= 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      std::fprintf(stderr, "the Wayland compositor closed the connection: ending\n");
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
   }
   uint64_t count;
   (void)!read(wakeFd_.load(), &count, sizeof count);

@@ -33,7 +33,10 @@ Escape closes the dialog; the box's bytes (typed.hex) must be the
 text in code page 1252, and each composed letter must have come as
 text-input-v3's commit_string.
 
-Usage: wayland.py PROBE ARTIFACTS XDG_RUNTIME_DIR WAYLAND_DISPLAY KWIN_SESSION_PID window|inline
+MODE gone: KWin is ended while the dialog is up; the probe must say so and
+end with 1 within 10 s.
+
+Usage: wayland.py PROBE ARTIFACTS XDG_RUNTIME_DIR WAYLAND_DISPLAY KWIN_SESSION_PID window|inline|gone
 Exits non-zero on the first fault, after saying what it saw.
 """
 import os
@@ -189,6 +192,24 @@ def main():
             while x + n < shot.shape[1] and dark_at(shot, x + n, row):
                 n += 1
             return n
+
+        if mode == "gone":
+            # The compositor ends while the dialog waits for keys: the
+            # program says so and ends, instead of waiting on a connection
+            # that has hung up.
+            os.killpg(int(session_pid), signal.SIGTERM)
+            note("KWin ended")
+            try:
+                wait_for("the probe's end after KWin's", lambda: program.poll() is not None, seconds=10)
+            except Fault:
+                raise Fault("the probe still runs 10 s after KWin ended")
+            with open(wayland_log, encoding="utf-8", errors="replace") as f:
+                said = [line for line in f if "compositor closed the connection" in line]
+            note(f"the probe ended with code {program.returncode}: {said}")
+            if program.returncode != 1 or not said:
+                raise Fault(f"the probe ended with code {program.returncode}, saying {said}")
+            print("ime-wayland: gone: passed (the probe said the compositor had gone, and ended with 1)")
+            return 0
 
         shot, carets, _, rect = look()
         if len(carets) != 1 or rect is None:

@@ -134,7 +134,8 @@ THEME
 }
 
 failed=0
-for mode in window inline; do
+# gone: KWin ended under the dialog.
+for mode in window inline gone; do
   run_mode "$mode" || failed=$((failed + 1))
 done
 exit $((failed > 0))
