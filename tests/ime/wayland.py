@@ -36,7 +36,8 @@ text-input-v3's commit_string.
 MODE gone: KWin is ended while the dialog is up; the probe must say so and
 end with 1 within 10 s.
 
-Usage: wayland.py PROBE ARTIFACTS XDG_RUNTIME_DIR WAYLAND_DISPLAY KWIN_SESSION_PID window|inline|gone
+Usage: wayland.py PROBE ARTIFACTS XDG_RUNTIME_DIR WAYLAND_DISPLAY SESSION_PID window|inline|gone COMPOSITOR
+(SESSION_PID: the dbus-run-session Fcitx runs under, KWin's or its own)
 Exits non-zero on the first fault, after saying what it saw.
 """
 import os
@@ -129,7 +130,8 @@ def last_rect(log):
 
 
 def main():
-    probe, art, runtime, socket, session_pid, mode = sys.argv[1:7]
+    probe, art, runtime, socket, session_pid, mode, compositor = sys.argv[1:8]
+    mode_name = f"{compositor}/{mode}"
     steps_log = open(os.path.join(art, "steps.log"), "w", encoding="utf-8")
     began = now()
 
@@ -208,7 +210,7 @@ def main():
             note(f"the probe ended with code {program.returncode}: {said}")
             if program.returncode != 1 or not said:
                 raise Fault(f"the probe ended with code {program.returncode}, saying {said}")
-            print("ime-wayland: gone: passed (the probe said the compositor had gone, and ended with 1)")
+            print(f"ime-wayland: {mode_name}: passed (the probe said the compositor had gone, and ended with 1)")
             return 0
 
         shot, carets, _, rect = look()
@@ -298,7 +300,7 @@ def main():
         if not all(c in commits for c in COMPOSED):
             raise Fault(f"text-input-v3 committed {commits}: not each of {COMPOSED}")
         where = "its window" if mode == "window" else "the box's drawing of it"
-        print(f"ime-wayland: {mode}: passed ({len(STEPS)} keys composed through Fcitx on KWin, "
+        print(f"ime-wayland: {mode_name}: passed ({len(STEPS)} keys composed through Fcitx on {compositor}, "
               f"{where} at the caret {sum(s[1] for s in STEPS)} times, bytes {got})")
         status = 0
     except (Fault, subprocess.TimeoutExpired) as e:
@@ -306,7 +308,7 @@ def main():
         shot = screen.look()
         if shot is not None:
             Image.fromarray(shot).save(os.path.join(art, "failed.png"))
-        print(f"ime-wayland: {mode}: FAILED: {e} (see {art})")
+        print(f"ime-wayland: {mode_name}: FAILED: {e} (see {art})")
     finally:
         if program and program.poll() is None:
             program.terminate()
