@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Text composed with Fcitx 5 on KWin's Wayland in the native build's text
-dialog (text_probe) on SDL's Wayland driver: SDL speaks text-input-v3 to
-KWin, which hands the keys to Fcitx (input-method-v1) and Fcitx's
-committed text back to the program.
+"""Text composed with Fcitx 5 on a Wayland compositor (KWin, sway) in the
+native build's text dialog (text_probe) on SDL's Wayland driver: SDL
+speaks text-input-v3 to the compositor, which hands the keys to Fcitx
+(input-method-v1 on KWin, v2 on sway) and Fcitx's committed text back to
+the program.
 
-Run by wayland.sh, with KWin and Fcitx up, DISPLAY the X server KWin is
-nested in. Starts the probe with WAYLAND_DEBUG=client (its Wayland messages
-are the witness of what it told KWin and what KWin gave it), waits until
+Run by wayland.sh, with the compositor and Fcitx up, DISPLAY the X server
+the compositor is nested in. Starts the probe with WAYLAND_DEBUG=client (its
+Wayland messages are the witness of what it told the compositor and what it
+was given), waits until
 Fcitx has the probe's input context, active, then presses the keys of STEPS
 one by one on the outer X server, as a person would. After each key it
 waits until the screen settles on what the step says:
@@ -81,7 +83,7 @@ STEPS = [
     ("apostrophe", True, "GRÜßE \r\nÇA V"),
     ("period", False, "GRÜßE \r\nÇA VÁ."),
 ]
-COMPOSED = ["ü", "ß", "ç", "á"]
+COMPOSED = ["ü", "ß", "ç", "á", "é"]
 # Typed while the program is stopped, and what they type.
 BEHIND = ["space", "v", "e", "apostrophe", "period"]
 BEHIND_TEXT = " VÉ."
