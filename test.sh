@@ -99,6 +99,7 @@ script_suite "end-to-end scenarios" tests/e2e/run.sh
 script_suite "text typed, composed and pasted on both builds" tests/text/run.sh
 script_suite "native build on Wayland compositors" tests/wayland/run.sh
 script_suite "text composed with IBus, natively" tests/ime/run.sh
+script_suite "text composed with Fcitx on KWin's Wayland, natively" tests/ime/wayland.sh
 script_suite "web build in headless Chromium" tests/web/run.sh
 wait "$reliability_build"
 script_suite "reliability: sanitizers, fuzzing, memcheck" scripts/reliability.sh

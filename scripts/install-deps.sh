@@ -34,6 +34,8 @@ if [ "${1:-run}" = test ]; then
   # Text composed with a real input method: IBus with m17n's engines, and
   # Debian's Python with IBus's bindings for the suite's own panel.
   need+=(ibus ibus-m17n m17n-db python3-gi gir1.2-ibus-1.0)
+  # And on Wayland: Fcitx 5 with m17n's engines, KWin's input method.
+  need+=(fcitx5 fcitx5-modules fcitx5-m17n)
 fi
 
 # wine32 only recommends libgl1-mesa-dri:i386, Mesa's drivers for 32-bit

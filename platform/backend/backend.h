@@ -74,6 +74,7 @@ struct WindowSpec {
 enum class EventKind {
   kKey,          // a key pressed or released
   kText,         // text typed without a key of its own (an input method's)
+  kComposition,  // what an input method is composing (text; empty: nothing), not yet typed
   kMouseButton,  // the left button pressed or released
   kMouseMove,
   kFocusGained,  // the window took the keyboard

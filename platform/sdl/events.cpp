@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <cstdint>
 #include <vector>
@@ -177,6 +178,14 @@ void SdlBackend::WaitEvents(int timeoutMs) {
     int waitMs = timeoutMs >= 0 ? std::min(timeoutMs, cap) : cap;
     pollfd fds[2] = {{wakeFd_.load(), POLLIN, 0}, {connection_, POLLIN, 0}};
     poll(fds, connection_ >= 0 ? 2 : 1, waitMs);
+    // The compositor gone (ended, or it closed the connection): nothing can
+    // be shown or typed any more, and the wait would spin on the hung-up
+    // connection. The process ends, as Xlib ends it when the X server goes.
+    if (wayland_ && connection_ >= 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      std::fprintf(stderr, "the Wayland compositor closed the connection: ending\n");
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
   }
   uint64_t count;
   (void)!read(wakeFd_.load(), &count, sizeof count);
@@ -254,7 +263,9 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
   int count;
   while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     events.insert(events.end(), batch, batch + count);
-  CommitsBeforeTheirKeys(&events);
+  // Through text-input-v3 the text comes in the order the compositor sent
+  // it, the keys Fcitx or IBus let through included.
+  if (!textInputV3_) CommitsBeforeTheirKeys(&events);
   if (wayland_) {
     ExposeAfterConfigure(events, out);
     CheckFullScreen(out);
@@ -303,6 +314,13 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
         ev.kind = backend::EventKind::kText;
         ev.window = keyboardWindow(e.text.windowID);
         ev.text = e.text.text;
+        break;
+      case SDL_TEXTEDITING:
+        // Where the input method leaves its composition to the program
+        // (text-input-v3 on Wayland): SDL's IBus and Fcitx show their own.
+        ev.kind = backend::EventKind::kComposition;
+        ev.window = keyboardWindow(e.edit.windowID);
+        ev.text = e.edit.text;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -72,6 +72,9 @@ class SdlBackend final : public backend::Backend {
   // Whether the windows are on Wayland (the connection_ then Wayland's),
   // learnt from the first window.
   bool wayland_ = false;
+  // Whether SDL's Wayland video takes an input method's text through the
+  // compositor (text-input-v3), learnt with wayland_.
+  bool textInputV3_ = false;
   // The windows on Wayland (UI thread only).
   std::vector<backend::NativeWindow> waylandWindows_;
   // Windows on Wayland the program destroyed, hidden and kept (DestroyWindow).

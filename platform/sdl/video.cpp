@@ -250,6 +250,7 @@ backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) 
     } else if (wayland::IsWayland(native)) {
       connection_ = wayland::ConnectionOf(native);
       wayland_ = true;
+      textInputV3_ = wayland::OffersTextInputV3(native);
     }
   }
   // A window of one size says so when shown (ShowWindow), as X11's size

@@ -19,4 +19,10 @@ int ConnectionOf(SDL_Window* native);
 // taken in its answers (the sizes it gave).
 void Settle(SDL_Window* native);
 
+// Whether the compositor of `native`'s display offers text-input-v3
+// (zwp_text_input_manager_v3): SDL's Wayland video then takes text from the
+// compositor's input method through it, in the order the compositor sent
+// it, rather than from IBus or Fcitx over D-Bus.
+bool OffersTextInputV3(SDL_Window* native);
+
 }  // namespace standin::sdl::wayland

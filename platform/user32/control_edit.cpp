@@ -483,6 +483,18 @@ bool PaintEdit(HWND hwnd, SDL_Surface* target, const SDL_Rect& bounds, bool focu
     if (line >= first && line < last) {
       int x = x0 + s.model.XOf(line, s.model.caret());
       int y = bounds.y + f.top + static_cast<int>(line - first) * f.lineHeight;
+      // An input method's composition over the text at the caret,
+      // underlined, as it will be typed; the caret after it.
+      std::string composition = CompositionOf(hwnd);
+      if (s.style & ES_UPPERCASE)
+        for (char& c : composition) c = ToUpperAnsi(c);
+      if (!composition.empty()) {
+        int width = draw::Width(s.face, composition);
+        draw::FillSys(target, SDL_Rect{x, y, width, f.lineHeight}, COLOR_WINDOW);
+        draw::Text(target, s.face, composition, x, y, GetSysColor(COLOR_WINDOWTEXT));
+        draw::FillSys(target, SDL_Rect{x, y + f.lineHeight - 1, width, 1}, COLOR_WINDOWTEXT);
+        x += width;
+      }
       draw::FillSys(target, SDL_Rect{x, y, 1, f.lineHeight}, COLOR_WINDOWTEXT);
     }
   }

@@ -9,6 +9,7 @@
 #include "user32/message_queue.h"
 #include "user32/screen_hooks.h"
 #include "user32/text.h"
+#include "user32/text_areas.h"
 #include "user32/window_table.h"
 
 namespace standin::user32 {
@@ -53,6 +54,9 @@ void Deliver(const backend::Event& e) {
       break;
     case EventKind::kText:
       if (hwnd) KeyEvent(hwnd, kPacket, true, false, false, false, AnsiOf(e.text));
+      break;
+    case EventKind::kComposition:
+      if (hwnd) NoteComposition(hwnd, AnsiOf(e.text));
       break;
     case EventKind::kMouseButton:
       if (hwnd) MouseButtonEvent(hwnd, e.x, e.y, e.down);

@@ -14,7 +14,8 @@ namespace {
 struct Area {
   HWND top = nullptr;
   bool focused = false;
-  RECT caret{};  // in the box's client coordinates; empty: none in view
+  RECT caret{};             // in the box's client coordinates; empty: none in view
+  std::string composition;  // an input method's, while the box has the focus
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -81,7 +82,10 @@ void NoteTextArea(HWND edit, bool focused) {
     Area& area = Areas()[edit];
     area.top = top;
     area.focused = focused;
-    if (!focused) area.caret = RECT{};
+    if (!focused) {
+      area.caret = RECT{};
+      area.composition.clear();
+    }
   }
   Publish(top);
 }
@@ -109,6 +113,28 @@ void ForgetTextArea(HWND edit) {
     Areas().erase(found);
   }
   Publish(top);
+}
+
+void NoteComposition(HWND top, const std::string& text) {
+  HWND edit = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(AreasLock());
+    for (auto& [hwnd, area] : Areas()) {
+      if (area.top != top || !area.focused || area.composition == text) continue;
+      area.composition = text;
+      edit = hwnd;
+    }
+  }
+  if (!edit) return;
+  Guard guard(Lock());
+  MarkDirtyLocked(edit);
+  if (auto window = FindLocked(edit)) window->queue->wake.notify_all();
+}
+
+std::string CompositionOf(HWND edit) {
+  std::lock_guard<std::mutex> guard(AreasLock());
+  auto found = Areas().find(edit);
+  return found == Areas().end() ? std::string() : found->second.composition;
 }
 
 }  // namespace standin::user32

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace standin::user32 {
 
 // An edit box made, or its focus gained (`focused`) or lost.
@@ -13,5 +15,11 @@ void NoteTextArea(HWND edit, bool focused);
 void NoteCaret(HWND edit, const RECT& caret);
 // An edit box destroyed.
 void ForgetTextArea(HWND edit);
+// What an input method composes in top-level window `top`, in the program's
+// code page (empty: nothing): its focused edit box shows it at the caret, as
+// the platform's input methods show theirs near the caret, until it is typed.
+void NoteComposition(HWND top, const std::string& text);
+// The composition edit box `edit` shows; empty for none.
+std::string CompositionOf(HWND edit);
 
 }  // namespace standin::user32

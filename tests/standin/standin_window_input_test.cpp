@@ -96,6 +96,25 @@ void PushTyped(SDL_Window* window, SDL_Keycode key, const char* text, Uint16 mod
   PushKey(window, key, false, mod);
 }
 
+// An input method's composition, as SDL's video driver gives it (an empty
+// one ends it), and the text it commits, which comes without a key.
+void PushEditing(SDL_Window* window, const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  e.edit.windowID = SDL_GetWindowID(window);
+  SDL_strlcpy(e.edit.text, text, sizeof e.edit.text);
+  e.edit.start = static_cast<Sint32>(SDL_utf8strlen(text));
+  SDL_PushEvent(&e);
+}
+
+void PushCommitted(SDL_Window* window, const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(window);
+  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
 void PushWindowEvent(SDL_Window* window, Uint8 event) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -337,15 +356,16 @@ TEST(StandinWindowInput, AltF4ClosesTheWindow) {
 // A dialog driven from another thread, as a person drives it: that thread
 // puts events into SDL's queue and asks the dialog, through messages that
 // the dialog's own thread answers, how far it has got.
-enum Question { kFocusId = 1, kText };
+enum Question { kFocusId = 1, kText, kPicture };
 // Ends the dialog with kGivenUp: the test's last resort.
 constexpr UINT kGiveUp = WM_APP + 1;
 constexpr INT_PTR kGivenUp = -2;
 
 struct Driven {
   std::function<void(HWND)> drive;
-  std::vector<WPARAM> commands;  // OK's and Cancel's
-  std::string text;              // kText's answer
+  std::vector<WPARAM> commands;             // OK's and Cancel's
+  std::string text;                         // kText's answer
+  standin::observe::WindowPicture picture;  // kPicture's
 };
 Driven* g_driven = nullptr;
 std::atomic<SDL_Window*> g_dialogWindow{nullptr};
@@ -365,6 +385,7 @@ INT_PTR CALLBACK DrivenDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
         GetDlgItemTextA(dialog, 1000, text, sizeof text);
         g_driven->text = text;
       }
+      if (wParam == kPicture) g_driven->picture = standin::observe::CaptureWindow(dialog);
       SetWindowLongA(dialog, 0, answer);  // DWL_MSGRESULT: what SendMessageA returns
       return TRUE;
     }
@@ -462,6 +483,67 @@ TEST(StandinWindowInput, DialogIsDrivenByKeyboardAndMouse) {
   };
   EXPECT_EQ(RunDriven(&driven), IDOK);
   EXPECT_EQ(driven.commands, (std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED)}));
+}
+
+// Control `id`'s rectangle in the dialog's SDL window.
+RECT RectOf(HWND dialog, int id) {
+  RECT control;
+  GetWindowRect(GetDlgItem(dialog, id), &control);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  return RECT{control.left - origin.x, control.top - origin.y, control.right - origin.x,
+              control.bottom - origin.y};
+}
+
+// Where an input method leaves its composition to the program (Wayland's
+// text-input-v3), the focused box shows it at its caret until it is
+// committed; it is no text of the box's, and ending it leaves no trace.
+TEST(StandinWindowInput, CompositionShowsInTheBoxUntilCommitted) {
+  Driven driven;
+  driven.drive = [&](HWND dialog) {
+    auto text = [&] {
+      SendMessageA(dialog, WM_APP, kText, 0);
+      return driven.text;
+    };
+    auto picture = [&] {
+      SendMessageA(dialog, WM_APP, kPicture, 0);
+      return driven.picture;
+    };
+    SDL_Window* native = g_dialogWindow;
+    POINT edit = CentreOf(dialog, 1000);
+    PushClick(native, edit.x, edit.y);
+    PushTyped(native, SDLK_g, "g");
+    ASSERT_TRUE(Await([&] { return text() == "G"; })) << "text " << text();
+    standin::observe::WindowPicture before = picture();
+    ASSERT_GT(before.width, 0);
+    standin::observe::WindowPicture composing;
+    PushEditing(native, "u");
+    ASSERT_TRUE(Await([&] { return (composing = picture()).pixels != before.pixels; }))
+        << "the composition never showed";
+    EXPECT_EQ(text(), "G") << "a composition is not typed";
+    // Drawn in the box alone.
+    RECT box = RectOf(dialog, 1000);
+    for (int y = 0; y < before.height; ++y)
+      for (int x = 0; x < before.width; ++x)
+        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
+          ASSERT_EQ(composing.At(x, y), before.At(x, y)) << "outside the box at " << x << "," << y;
+    // Changed in place by the next mark, then ended: the box as before it.
+    PushEditing(native, "\xc3\xbc");  // ü
+    EXPECT_TRUE(Await([&] {
+      auto now = picture().pixels;
+      return now != composing.pixels && now != before.pixels;
+    })) << "the changed composition never showed";
+    PushEditing(native, "");
+    EXPECT_TRUE(Await([&] { return picture().pixels == before.pixels; }))
+        << "the ended composition left a trace";
+    // Committed, its text comes as typed.
+    PushEditing(native, "\xc3\xbc");
+    PushEditing(native, "");
+    PushCommitted(native, "\xc3\xbc");
+    EXPECT_TRUE(Await([&] { return text() == "G\xdc"; })) << "text " << text();
+    PushTyped(native, SDLK_ESCAPE, nullptr);
+  };
+  EXPECT_EQ(RunDriven(&driven), IDCANCEL);
 }
 
 TEST(StandinWindowInput, DialogsCloseBoxAndEscapeAreCancel) {
