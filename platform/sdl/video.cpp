@@ -344,11 +344,13 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
   // Without one nobody would answer it: the window is placed and sized by
   // hand, which is all it takes then. Elsewhere SDL does both.
   // On Wayland only the compositor places and sizes a window: the request
-  // is all there is, and the answer is checked later (CheckFullScreen).
+  // is all there is, and the answer is checked later (CheckFullScreen). A
+  // size asked for first would only get in its way: sway at a fractional
+  // scale kept such a window at its old size, full screen in name only.
   SDL_SysWMinfo info;
   bool x11 = X11Info(native, &info);
   bool managed = x11 && WindowManagerRunning(native);
-  if (!managed) {
+  if (!managed && !wayland_) {
     SDL_Rect bounds{0, 0, mode.width, mode.height};
     SDL_GetDisplayBounds(0, &bounds);
     SDL_SetWindowPosition(native, bounds.x, bounds.y);

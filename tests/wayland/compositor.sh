@@ -2,10 +2,14 @@
 # One compositor: an Xvfb of its own with a German keyboard, the
 # compositor nested in it, and every scenario on each driver (SDL's
 # Wayland driver, and the compositor's XWayland).
-# Usage: compositor.sh weston|sway|mutter|kwin ARTIFACTS
+# Usage: compositor.sh weston|sway|mutter|kwin[@SCALE] ARTIFACTS
+# (sway@2: sway with its output at scale 2, compositors.sh).
 # Writes ARTIFACTS/results: "PASS|FAIL DRIVER SCENARIO SECONDS [why]".
 set -u
-COMPOSITOR=$1
+COMPOSITOR=${1%@*}
+# The output's scale: 1 unless the name says.
+SCALE=1
+[ "$1" != "$COMPOSITOR" ] && SCALE=${1#*@}
 ART=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)

@@ -10,7 +10,8 @@
 #                               area is that is on this compositor and driver
 #   not_here DRIVER SCENARIO    prints why the scenario cannot be run here,
 #                               or fails
-#   screen_size NAME            the outer screen's size, the output's: W H
+#   screen_size NAME            the outer screen's size, the output's in
+#                               its own pixels: W H
 
 COMPOSITOR_PIDS=()
 WL_XAUTHORITY=
@@ -72,8 +73,9 @@ keymap_layout=de
 [shell]
 panel-position=top
 INI
+  # --width and --height are the output's logical size; --scale whole.
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER setsid weston --backend=x11-backend.so --use-pixman \
-    --width=1024 --height=768 --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
+    --width=1024 --height=768 --scale="$SCALE" --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
 }
@@ -89,6 +91,7 @@ xwayland enable
 input * xkb_layout de
 output * bg #304050 solid_color
 output * mode ${SCREEN_W}x${SCREEN_H}
+output * scale $SCALE
 # The program's window floats at its own size when it leaves full screen
 # (Alt+Enter, --window): sway would tile it, as it does every window whose
 # size is not fixed. Without a border its tree's rect is its inside.
@@ -208,9 +211,12 @@ not_here() {
 # sway's output is larger: the window scenarios enlarge a 640 x 480 mode
 # twice (the picture checker models the backdrop's stretch from that size
 # on), a window larger than the usual 1024 x 768.
+# At a scale other than 1 the output is 1024 x 768 logical pixels, so
+# many times more of its own.
 screen_size() {
-  case $1 in
-    sway) echo 1400 1050 ;;
-    *) echo 1024 768 ;;
+  case $1/$SCALE in
+    sway/1) echo 1400 1050 ;;
+    */1) echo 1024 768 ;;
+    *) "$PY" -c 'import sys; s = float(sys.argv[1]); print(round(1024 * s), round(768 * s))' "$SCALE" ;;
   esac
 }
