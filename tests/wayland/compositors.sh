@@ -199,6 +199,9 @@ title_at() {
 }
 
 not_here() {
+  # At a scale, XWayland's last picture: the compositor enlarges it (cover
+  # looks at it after the flip).
+  [ "$SCALE" != 1 ] && [ "$1/$2" = x11/final ] && echo "through XWayland at a scale, cover looks at the picture" && return
   case $COMPOSITOR/$1/$2 in
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
