@@ -202,6 +202,14 @@ bool SdlBackend::Start() {
     // have none at all.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  if (ready && IsDriver("wayland")) {
+    // There a window surface is a texture of the window's logical size that
+    // SDL's renderer draws onto the output's pixels (twice as many at scale
+    // 2): nearest-neighbour, so that each pixel is a crisp block, whatever
+    // SDL_RENDER_SCALE_QUALITY a user's environment sets for games (linear
+    // blurs it). Read when the texture is made.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
+  }
   if (ready && IsDriver("wayland") && SDL_GetNumVideoDisplays() < 1) {
     failure_ = "the Wayland compositor offers no output to show the program on";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -229,9 +237,12 @@ std::optional<backend::DisplayMode> SdlBackend::DesktopMode() {
 
 backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) {
   if (!Started()) return 0;
-  // Frames in the output's pixels where it has a scale (Wayland): the
-  // presenting rule then enlarges each logical pixel itself, crisp, rather
-  // than the compositor (X11 has no scale: no change there).
+  // Where the output has a scale (Wayland), the window's buffer in the
+  // output's own pixels: the compositor then shows it as it is, and the
+  // picture is enlarged once, by SDL's renderer (nearest-neighbour, Start)
+  // or by the presenting rule where the window surface is in those pixels
+  // too. Without it the compositor would enlarge it, blurred at 1.5. X11
+  // has no scale: no change there.
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -428,8 +439,10 @@ bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
 void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
   SDL_Window* native = Native(window);
   if (!native) return;
-  // The window's size is in logical pixels, its surface's in the output's:
-  // they differ on an output of scale 2 or 1.5.
+  // The window's size is in logical pixels, its surface's in logical
+  // pixels too on SDL 2.26 (its renderer enlarges it) but may be in the
+  // output's where an SDL gives the surface in those (an output of scale 2
+  // or 1.5): the presenting rule then enlarges the picture itself.
   int logicalWidth = 0, logicalHeight = 0;
   SDL_GetWindowSize(native, &logicalWidth, &logicalHeight);
   present::PutPixels(pixels, SDL_GetWindowSurface(native), logicalWidth, logicalHeight);

@@ -335,8 +335,10 @@ scenario_alt_f4() {
 # mode line the output's logical size, what SDL told it), each pixel a
 # crisp block at a whole scale, resampled once at 1.5 (check.py --reduce);
 # Escape.
+# SDL_RENDER_SCALE_QUALITY=linear, as some users set it for games, must not
+# blur the picture.
 scenario_cover() {
-  app "$NATIVE/quorbel"
+  app "$NATIVE/quorbel" SDL_RENDER_SCALE_QUALITY=linear
   dialog || return
   shot dialog
   if [ "$SCALE" = "${SCALE%.*}" ] && [ "$SCALE" -gt 1 ]; then
