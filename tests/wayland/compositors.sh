@@ -104,6 +104,7 @@ exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPL
 CONF
   chmod 644 "$dir/config"
   chmod 777 "$dir"
+  rm -f "$dir/env"  # (a folder used before holds the last run's)
   setsid runuser -u "$WL_USER" -- env -i HOME="/var/lib/$WL_USER" PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$WL_RUNTIME" DISPLAY="$OUTER" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
     WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
