@@ -347,10 +347,14 @@ scenario_cover() {
   fi
   key Escape
   dialog_gone
+  # The pointer out of the corners, which are looked at in the output's
+  # own pixels: in the middle of the backdrop, left out of the checks.
+  point $((SCREEN_W / 2)) $((SCREEN_H / 2))
+  local middle=($((LOGICAL_W / 2 - 4)) $((LOGICAL_H / 2 - 4)) 32 32)
   printf 'TYPIST@EXAMPLE.COM' >"$RUN/expected-text"
   if check_py "${SCALED[@]}" poll --seconds 30 --pause 0.2 --pid "$APP" --keep "$RUN/picture.png" \
     --keep-missed "$RUN/picture-not-seen.png" intact --assets "$RUN/run" --text "$RUN/expected-text" \
-    --min-typed 3 --ignore-rect "${PICTURE_POINTER_RECT[@]}" >"$RUN/intact.json" 2>&1; then
+    --min-typed 3 --ignore-rect "${middle[@]}" >"$RUN/intact.json" 2>&1; then
     # Up to the output's edges: no strip (at the output's own pixels).
     check_py corners --assets "$RUN/run" --shot "$RUN/picture.png" >"$RUN/corners.json" 2>&1 ||
       fail "the picture does not reach the output's corners ($(brief "$RUN/corners.json"))"

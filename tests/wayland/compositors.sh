@@ -118,7 +118,10 @@ start_mutter() {
   local dir=$1
   runtime_dir "$dir"
   WL_SOCKET=wayland-mutter
-  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 \
+  # Its window's size in the output's own pixels, and the output's
+  # (whole) scale.
+  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=${SCREEN_W}x${SCREEN_H} \
+    MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$SCALE \
     HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- mutter --nested --wayland --wayland-display="$WL_SOCKET" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
@@ -138,7 +141,7 @@ start_kwin() {
   printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/config/kxkbrc"
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
-    --socket "$WL_SOCKET" --width 1024 --height 768 >"$dir/log" 2>&1 &
+    --socket "$WL_SOCKET" --width 1024 --height 768 --scale "$SCALE" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
   # kwin does not log its XWayland's display.
@@ -203,6 +206,9 @@ not_here() {
   # At a scale, XWayland's last picture: the compositor enlarges it (cover
   # looks at it after the flip).
   [ "$SCALE" != 1 ] && [ "$1/$2" = x11/final ] && echo "through XWayland at a scale, cover looks at the picture" && return
+  # weston enlarges an X window at its scale bilinearly: blurred, no crisp
+  # blocks to check (README.md).
+  [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1" = weston/x11 ] && echo "weston enlarges XWayland's windows blurred" && return
   case $COMPOSITOR/$1/$2 in
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
