@@ -330,7 +330,8 @@ scenario_alt_f4() {
 
 # At an output scale (2, 1.5; compositors.sh): the dialog its own size in
 # logical pixels (so many times more on the screen, not shrunk), each of
-# its pixels a crisp block at a whole scale; after the flip the picture
+# its pixels a crisp block at a whole scale, its OK button where it shows
+# and closing it when clicked; after the flip the picture
 # over the whole output, as the program drew it in logical pixels (its
 # mode line the output's logical size, what SDL told it), each pixel a
 # crisp block at a whole scale, resampled once at 1.5 (check.py --reduce);
@@ -345,7 +346,13 @@ scenario_cover() {
     screen_py crisp --shot "$RUN/dialog.png" --rect "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H" --factor "$SCALE" \
       >"$RUN/dialog-crisp.txt" 2>&1 || fail "the dialog is not in crisp blocks: $(brief "$RUN/dialog-crisp.txt")"
   fi
-  key Escape
+  # OK clicked: its middle is at 231, 21 of the client area in the
+  # program's pixels (its resource's dialog units), so many times further
+  # on the screen; a press elsewhere does not close the dialog.
+  local ok
+  read -r -a ok < <("$PY" -c 'import sys; s, x, y = float(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]); print(round(x + 231 * s), round(y + 21 * s))' "$SCALE" "$DLG_X" "$DLG_Y")
+  point "${ok[@]}"
+  DISPLAY=$OUTER xdotool sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 2>>"$RUN/xdotool.log"
   dialog_gone
   # The pointer out of the corners, which are looked at in the output's
   # own pixels: in the middle of the backdrop, left out of the checks.
