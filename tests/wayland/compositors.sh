@@ -127,7 +127,12 @@ start_mutter() {
   COMPOSITOR_PIDS+=($!)
   wait_for 60 x11_from_log "$dir/log" '.*Using public X11 display :\([0-9]*\).*' || return 1
   WL_XAUTHORITY=$(ls "$WL_RUNTIME"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
-  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET"
+  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
+  # mutter shows X windows unscaled at a whole scale (its X screen is in
+  # the output's own pixels): on a desktop GNOME's settings daemon tells X
+  # clients the scale by Xft.dpi (96 for each), as done here.
+  [ "$SCALE" = 1 ] && return
+  echo "Xft.dpi: $((96 * SCALE))" | DISPLAY=$WL_X11 XAUTHORITY=$WL_XAUTHORITY timeout 10 xrdb -merge
 }
 
 start_kwin() {
@@ -206,6 +211,9 @@ not_here() {
   # At a scale, XWayland's last picture: the compositor enlarges it (cover
   # looks at it after the flip).
   [ "$SCALE" != 1 ] && [ "$1/$2" = x11/final ] && echo "through XWayland at a scale, cover looks at the picture" && return
+  # The last picture at scale 2 on the Wayland driver is sway's and
+  # weston's; mutter's run is for its XWayland.
+  [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1/$2" = mutter/wayland/final ] && echo "sway and weston at a scale have it" && return
   # weston enlarges an X window at its scale bilinearly: blurred, no crisp
   # blocks to check (README.md).
   [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1" = weston/x11 ] && echo "weston enlarges XWayland's windows blurred" && return

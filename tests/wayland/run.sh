@@ -4,8 +4,8 @@
 # on SDL's Wayland driver and through the compositor's XWayland. How each
 # compositor is started, captured and driven: README.md beside this.
 # Ends with "N passed, M failed, K skipped" (one for each compositor,
-# driver and scenario). sway@2, sway@1.5 and weston@2 are the compositor
-# with its output at that scale, running the scale's scenarios
+# driver and scenario). sway@2, sway@1.5, weston@2 and mutter@2 are the
+# compositor with its output at that scale, running the scale's scenarios
 # (WAYLAND_SCALE_SCENARIOS).
 # WAYLAND_ONLY="weston sway@2" takes some compositors,
 # WAYLAND_SCENARIOS="text final" some scenarios; WAYLAND_JOBS how many
@@ -16,7 +16,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
 NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
-COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2})
+COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2 mutter@2})
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
