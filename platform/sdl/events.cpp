@@ -161,8 +161,10 @@ void SdlBackend::SetTextAreas(backend::NativeWindow window,
   if (!Started() || !SDL_GetWindowFromID(window)) return;
   for (const backend::TextArea& a : areas) {
     if (!a.focused) continue;
-    SDL_Rect rect = a.caretHeight > 0 ? SDL_Rect{a.caretX, a.caretY, 1, a.caretHeight}
-                                      : SDL_Rect{a.x, a.y, a.width, a.height};
+    SDL_Rect rect =
+        a.caretHeight > 0
+            ? SDL_Rect{ToNative(a.caretX), ToNative(a.caretY), 1, ToNative(a.caretHeight)}
+            : SDL_Rect{ToNative(a.x), ToNative(a.y), ToNative(a.width), ToNative(a.height)};
     SDL_SetTextInputRect(&rect);
   }
 }
@@ -284,6 +286,10 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
         bool known;
         ev = WindowEvent(e.window, &known);
         if (!known) continue;
+        if (ev.kind == backend::EventKind::kMoved || ev.kind == backend::EventKind::kResized) {
+          ev.x = FromNative(ev.x);
+          ev.y = FromNative(ev.y);
+        }
         if (ev.kind == backend::EventKind::kFocusGained) active_ = ev.window;
         break;
       }
@@ -328,14 +334,14 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
         ev.kind = backend::EventKind::kMouseButton;
         ev.window = e.button.windowID;
         ev.down = e.type == SDL_MOUSEBUTTONDOWN;
-        ev.x = e.button.x;
-        ev.y = e.button.y;
+        ev.x = FromNative(e.button.x);
+        ev.y = FromNative(e.button.y);
         break;
       case SDL_MOUSEMOTION:
         ev.kind = backend::EventKind::kMouseMove;
         ev.window = e.motion.windowID;
-        ev.x = e.motion.x;
-        ev.y = e.motion.y;
+        ev.x = FromNative(e.motion.x);
+        ev.y = FromNative(e.motion.y);
         break;
       default:
         continue;  // SDL_QUIT included: the program ends by its own window's Close

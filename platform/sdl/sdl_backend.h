@@ -90,6 +90,14 @@ class SdlBackend final : public backend::Backend {
   // window.
   std::atomic<backend::NativeWindow> active_{0};
 
+  // The screen's pixels for each of the program's (X11, where the desktop
+  // says Xft.dpi 192: 2); 1 elsewhere, SDL's Wayland video working in
+  // logical pixels itself. Every size and place crossing the interface is
+  // the program's; SDL's X11 video gets them times this.
+  int scale_ = 1;
+  int ToNative(int v) const { return v * scale_; }
+  int FromNative(int v) const;
+
   // Whether the right Alt key is AltGr (the third level's shift) on the
   // keyboard's layout.
   bool RightAltIsAltGr() const;

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #endif
 #include <sys/eventfd.h>
 
@@ -153,7 +154,47 @@ bool RequestPlace(SDL_Window* native, int x, int y, int width, int height) {
 #endif
 }
 
+// The X screen's pixels for each logical one where the desktop tells X
+// clients to scale themselves: Xft.dpi in the screen's resources, which
+// GNOME's and KDE's settings set to 192 at a scale of 2. Its whole part, as
+// GTK takes a window scale; 1 where none is set, or on another driver.
+int X11ScaleOfDesktop() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!IsDriver("x11")) return 1;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  int scale = 1;
+  if (const char* resources = XResourceManagerString(display)) {
+    XrmInitialize();
+    if (XrmDatabase db = XrmGetStringDatabase(resources)) {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        const double dpi = std::atof(value.addr);
+        if (dpi >= 2 * 96 && dpi < 16 * 96) scale = static_cast<int>(dpi / 96);
+      }
+      XrmDestroyDatabase(db);
+    }
+  }
+  XCloseDisplay(display);
+  return scale;
+#else
+  return 1;
+#endif
+}
+
+// A position for SDL_CreateWindow in the screen's pixels; SDL's "undefined"
+// and "centred" stay as they are.
+int NativePosition(int v, int scale) {
+  return SDL_WINDOWPOS_ISUNDEFINED(v) || SDL_WINDOWPOS_ISCENTERED(v) ? v : v * scale;
+}
+
 }  // namespace
+
+int SdlBackend::FromNative(int v) const {
+  // Down, as a pointer's place inside a pixel is in that pixel.
+  return v >= 0 ? v / scale_ : -((-v + scale_ - 1) / scale_);
+}
 
 bool SdlBackend::Start() {
   Video state = video_.load();
@@ -202,12 +243,23 @@ bool SdlBackend::Start() {
     // have none at all.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  if (ready && IsDriver("wayland")) {
+    // There a window surface is a texture of the window's logical size that
+    // SDL's renderer draws onto the output's pixels (twice as many at scale
+    // 2): nearest-neighbour, so that each pixel is a crisp block, whatever
+    // SDL_RENDER_SCALE_QUALITY a user's environment sets for games (linear
+    // blurs it). Read when the texture is made.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
+  }
   if (ready && IsDriver("wayland") && SDL_GetNumVideoDisplays() < 1) {
     failure_ = "the Wayland compositor offers no output to show the program on";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ready = false;
   }
-  if (ready) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (ready) {
+    scale_ = X11ScaleOfDesktop();
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
   video_ = ready ? Video::kReady : Video::kNone;
   return ready;
 }
@@ -224,19 +276,26 @@ std::optional<backend::DisplayMode> SdlBackend::DesktopMode() {
   if (!Started() || IsHeadlessName(SDL_GetCurrentVideoDriver())) return std::nullopt;
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return std::nullopt;
-  return backend::DisplayMode{desktop.w, desktop.h, BitsPerPixelOf(desktop.format)};
+  // In logical pixels, as the program draws (an output at scale 2 shows
+  // each twice as wide and high): SDL's Wayland video gives those itself.
+  return backend::DisplayMode{desktop.w / scale_, desktop.h / scale_,
+                              BitsPerPixelOf(desktop.format)};
 }
 
 backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) {
   if (!Started()) return 0;
-  // Frames in the output's pixels where it has a scale (Wayland): the
-  // presenting rule then enlarges each logical pixel itself, crisp, rather
-  // than the compositor (X11 has no scale: no change there).
+  // Where the output has a scale (Wayland), the window's buffer in the
+  // output's own pixels: the compositor then shows it as it is, and the
+  // picture is enlarged once, by SDL's renderer (nearest-neighbour, Start)
+  // or by the presenting rule where the window surface is in those pixels
+  // too. Without it the compositor would enlarge it, blurred at 1.5. X11
+  // has no scale: no change there.
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* native = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, std::max(spec.width, 1),
-                                        std::max(spec.height, 1), flags);
+  SDL_Window* native = SDL_CreateWindow(
+      spec.title.c_str(), NativePosition(spec.x, scale_), NativePosition(spec.y, scale_),
+      ToNative(std::max(spec.width, 1)), ToNative(std::max(spec.height, 1)), flags);
   if (!native) return 0;
   if (connection_ < 0) {
     SDL_SysWMinfo info;
@@ -307,10 +366,10 @@ void SdlBackend::ShowWindow(backend::NativeWindow window, bool show, bool activa
 void SdlBackend::MoveWindow(backend::NativeWindow window, int x, int y, int width, int height) {
   SDL_Window* native = Native(window);
   if (!native) return;
-  SDL_SetWindowPosition(native, x, y);
+  SDL_SetWindowPosition(native, ToNative(x), ToNative(y));
   if (wayland_ && !(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE))
     FixSize(native, std::max(width, 1), std::max(height, 1));
-  SDL_SetWindowSize(native, std::max(width, 1), std::max(height, 1));
+  SDL_SetWindowSize(native, ToNative(std::max(width, 1)), ToNative(std::max(height, 1)));
 }
 
 void SdlBackend::SetTitle(backend::NativeWindow window, const std::string& utf8) {
@@ -344,15 +403,17 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
   // Without one nobody would answer it: the window is placed and sized by
   // hand, which is all it takes then. Elsewhere SDL does both.
   // On Wayland only the compositor places and sizes a window: the request
-  // is all there is, and the answer is checked later (CheckFullScreen).
+  // is all there is, and the answer is checked later (CheckFullScreen). A
+  // size asked for first would only get in its way: sway at a fractional
+  // scale kept such a window at its old size, full screen in name only.
   SDL_SysWMinfo info;
   bool x11 = X11Info(native, &info);
   bool managed = x11 && WindowManagerRunning(native);
-  if (!managed) {
-    SDL_Rect bounds{0, 0, mode.width, mode.height};
+  if (!managed && !wayland_) {
+    SDL_Rect bounds{0, 0, ToNative(mode.width), ToNative(mode.height)};
     SDL_GetDisplayBounds(0, &bounds);
     SDL_SetWindowPosition(native, bounds.x, bounds.y);
-    SDL_SetWindowSize(native, mode.width, mode.height);
+    SDL_SetWindowSize(native, ToNative(mode.width), ToNative(mode.height));
   }
   if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
   SDL_SetWindowAlwaysOnTop(native, SDL_TRUE);
@@ -393,7 +454,7 @@ void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::Disp
     SDL_SetWindowMaximumSize(native, 16384, 16384);
   }
   SDL_SetWindowResizable(native, SDL_TRUE);
-  const int width = std::max(mode.width, 1), height = std::max(mode.height, 1);
+  const int width = ToNative(std::max(mode.width, 1)), height = ToNative(std::max(mode.height, 1));
   int display = SDL_GetWindowDisplayIndex(native);
   SDL_Rect bounds{0, 0, width, height};
   if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0)
@@ -426,11 +487,16 @@ bool SdlBackend::PrepareFrame(backend::NativeWindow window) {
 void SdlBackend::PutPixels(backend::NativeWindow window, const backend::PixelView& pixels) {
   SDL_Window* native = Native(window);
   if (!native) return;
-  // The window's size is in logical pixels, its surface's in the output's:
-  // they differ on an output of scale 2 or 1.5.
+  // The window's size is in logical pixels, its surface's in logical
+  // pixels too on SDL 2.26 (its renderer enlarges it) but may be in the
+  // output's where an SDL gives the surface in those (an output of scale 2
+  // or 1.5): the presenting rule then enlarges the picture itself.
+  // On X11 at a desktop's scale the window is in the screen's pixels and
+  // stands for so many times fewer logical ones.
   int logicalWidth = 0, logicalHeight = 0;
   SDL_GetWindowSize(native, &logicalWidth, &logicalHeight);
-  present::PutPixels(pixels, SDL_GetWindowSurface(native), logicalWidth, logicalHeight);
+  present::PutPixels(pixels, SDL_GetWindowSurface(native), logicalWidth / scale_,
+                     logicalHeight / scale_);
 }
 
 void SdlBackend::FillFrame(backend::NativeWindow window, uint32_t rgb) {

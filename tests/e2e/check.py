@@ -20,9 +20,10 @@ Subcommands (each prints what it measured and exits 1 when the check fails):
              look as WHAT.png
 
 Before the subcommand, --region X Y W H and --reduce N say where on the
-screen the program's picture is (a window's inside) and by what whole factor
-it is enlarged there: each check then looks at that picture, its blocks one
-pixel again (a block not of one colour never passes).
+screen the program's picture is (a window's inside) and by what factor it is
+enlarged there: each check then looks at that picture, its blocks one pixel
+again (a block not of one colour never passes); at a fractional factor each
+program pixel is read at the middle of what it covers.
 """
 import contextlib
 import io
@@ -86,6 +87,17 @@ def view(pixels):
     if region is not None:
         x, y, w, h = region
         pixels = pixels[y:y + h, x:x + w]
+    if factor != int(factor):
+        # A fractional enlargement (an output at scale 1.5) has no blocks:
+        # each program pixel is read at the middle of the part of the screen
+        # it covers, which a nearest-neighbour enlargement, whichever way it
+        # rounds, gives that pixel's own colour. A blurred one, or a second
+        # resampling, mixes neighbours there.
+        h, w = round(pixels.shape[0] / factor), round(pixels.shape[1] / factor)
+        ys = np.minimum(((np.arange(h) + 0.5) * factor).astype(int), pixels.shape[0] - 1)
+        xs = np.minimum(((np.arange(w) + 0.5) * factor).astype(int), pixels.shape[1] - 1)
+        return np.ascontiguousarray(pixels[ys][:, xs])
+    factor = int(factor)
     if factor > 1:
         h, w = pixels.shape[0] // factor, pixels.shape[1] // factor
         blocks = pixels[:h * factor, :w * factor].reshape(h, factor, w, factor, 3)
@@ -327,7 +339,7 @@ def cmd_intact(args):
     text = read_text(args.text)
     pic = final_picture(assets, w, h, args.bits, text)
     bare = pic.bare
-    valid = valid_mask(shot.shape, args.ignore_top)
+    valid = valid_mask(shot.shape, args.ignore_top, args.ignore_rect)
     explained = Explained(shot, assets.sheet)
     states, banner = banner_states(shot, pic, bare, explained, valid)
     rest = valid & ~banner
@@ -512,8 +524,8 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--region", type=int, nargs=4, metavar=("X", "Y", "W", "H"),
                    help="where on the screen the program's picture is")
-    p.add_argument("--reduce", type=int, default=1,
-                   help="the whole factor the picture is enlarged by there")
+    p.add_argument("--reduce", type=float, default=1,
+                   help="the factor the picture is enlarged by there (whole, or 1.5)")
     sub = p.add_subparsers(dest="cmd", required=True)
 
     def common(s, text=True):

@@ -5,7 +5,7 @@
 # smaller, reduced by the whole factor it is enlarged by.
 
 WINDOW_SCENARIOS=(window_default window_resize_2x window_resize_banner alt_enter_pause
-  alt_enter_banner)
+  alt_enter_banner window_xft_scale)
 # Exclusive mode in a window is the stand-in's; the Windows build is as the
 # platform has it.
 WINDOW_NATIVE_ONLY=("${WINDOW_SCENARIOS[@]}")
@@ -160,6 +160,33 @@ scenario_window_resize_2x() {
   click_at "$x" "$y"
   if app_wait_exit "$EXIT_BOUND_MS"; then log "ended $((APP_ENDED - pressed)) ms after the close box"; fi
   check_clean_exit
+}
+
+# A desktop that tells X clients a scale of 2 (Xft.dpi 192, as GNOME's and
+# KDE's settings do at that scale): the program in logical pixels, each two
+# of the screen's. The dialog twice its size and its OK clicked where it
+# shows; --window the default 816 x 612 logical pixels (1632 x 1224 on the
+# screen), its mode line saying so, each pixel a crisp 2 x 2 block.
+scenario_window_xft_scale() {
+  SCREEN_W=2048
+  SCREEN_H=1536
+  e2e_setup
+  # (The window manager holds the server: the resources stay.)
+  echo "Xft.dpi: 192" | timeout 10 xrdb -merge
+  APP_ARGS=(--window)
+  MODE_W=$DEFAULT_WINDOW_W MODE_H=$DEFAULT_WINDOW_H
+  open_dialog || return
+  check "the dialog is twice its size (558 x 286): it is $DLG_W x $DLG_H" test "$DLG_W $DLG_H" = "558 286"
+  expect_text 'TYPIST@EXAMPLE.COM'
+  # OK's middle in dialog units (129 + 25, 7 + 7).
+  click_dialog 154 14
+  check "a click on OK where it shows closes the dialog" dialog_gone
+  main_window || return
+  wait_client_size $((2 * MODE_W)) $((2 * MODE_H)) || return
+  view_window 2
+  wait_screen picture-2x 20 intact --text "$ART/expected-text" --min-typed 3 --out "$ART" ||
+    fail "the picture is not exact in crisp 2 x 2 blocks"
+  end_by "Escape while the banner is typed" Escape
 }
 
 # The window resized while the banner types: typing goes on, the picture

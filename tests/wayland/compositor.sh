@@ -2,10 +2,14 @@
 # One compositor: an Xvfb of its own with a German keyboard, the
 # compositor nested in it, and every scenario on each driver (SDL's
 # Wayland driver, and the compositor's XWayland).
-# Usage: compositor.sh weston|sway|mutter|kwin ARTIFACTS
+# Usage: compositor.sh weston|sway|mutter|kwin[@SCALE] ARTIFACTS
+# (sway@2: sway with its output at scale 2, compositors.sh).
 # Writes ARTIFACTS/results: "PASS|FAIL DRIVER SCENARIO SECONDS [why]".
 set -u
-COMPOSITOR=$1
+COMPOSITOR=${1%@*}
+# The output's scale: 1 unless the name says.
+SCALE=1
+[ "$1" != "$COMPOSITOR" ] && SCALE=${1#*@}
 ART=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
@@ -19,6 +23,14 @@ source "$REPO/scripts/xvfb.sh"
 source "$HERE/compositors.sh"
 # The outer screen's size, the compositor's output (compositors.sh).
 read -r SCREEN_W SCREEN_H < <(screen_size "$COMPOSITOR")
+# At a scale the checks look at the program's picture in logical pixels:
+# the screen reduced by the scale (check.py --reduce), where the pointer's
+# corner is 24 x 24 logical pixels.
+if [ "$SCALE" = 1 ]; then
+  SCALED=()
+else
+  SCALED=(--reduce "$SCALE")
+fi
 
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 log() { echo "[$(date +%H:%M:%S.%3N)] $COMPOSITOR/${DRIVER:-}/${SCENARIO:-}: $*" >>"$ART/steps.log"; }
@@ -110,9 +122,13 @@ dialog() {
   local found tries=0
   found=$(screen_py dialog --seconds 30 --pid "$APP") || { fail "the dialog never showed"; shot no-dialog; return 1; }
   read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
-  # Its own size (279 x 143 here, as on X11), not a tile's. A look while the
-  # compositor is still drawing it may see part of it: a few more looks.
-  own_size() { [ "$DLG_W" -ge 250 ] && [ "$DLG_W" -le 310 ] && [ "$DLG_H" -ge 120 ] && [ "$DLG_H" -le 170 ]; }
+  # Its own size (279 x 143 here, as on X11), not a tile's; at an output
+  # scale its own size in logical pixels, so many times more on the screen
+  # (not shrunk). A look while the compositor is still drawing it may see
+  # part of it: a few more looks.
+  local bounds
+  read -r -a bounds < <("$PY" -c 'import sys; s = float(sys.argv[1]); print(*(int(v * s) for v in (250, 310, 120, 170)))' "$SCALE")
+  own_size() { [ "$DLG_W" -ge "${bounds[0]}" ] && [ "$DLG_W" -le "${bounds[1]}" ] && [ "$DLG_H" -ge "${bounds[2]}" ] && [ "$DLG_H" -le "${bounds[3]}" ]; }
   while ! own_size && [ $((tries += 1)) -le 5 ]; do
     sleep 0.3
     found=$(screen_py dialog --seconds 5 --pid "$APP") && read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
@@ -156,6 +172,8 @@ drag_to() {
 # hotspot) are left out of the picture checks. The keyboard
 # follows the pointer into the compositor's window (mutter).
 POINTER_RECT=($((SCREEN_W - 24)) $((SCREEN_H - 24)) 24 24)
+read -r LOGICAL_W LOGICAL_H < <("$PY" -c 'import sys; print(*(round(int(v) / float(sys.argv[1])) for v in sys.argv[2:]))' "$SCALE" "$SCREEN_W" "$SCREEN_H")
+PICTURE_POINTER_RECT=($((LOGICAL_W - 24)) $((LOGICAL_H - 24)) 24 24)
 park_pointer() { point $((SCREEN_W - 1)) $((SCREEN_H - 1)); }
 dialog_gone() { screen_py gone --seconds 10 --pid "$APP" || fail "the dialog did not close"; }
 
@@ -203,12 +221,13 @@ scenario_final() {
   printf 'HELLO WAYLAND' >"$RUN/expected-text"
   key shift+Tab Return
   dialog_gone
-  if check_py poll --seconds 40 --pause 0.2 --pid "$APP" --keep "$RUN/banner.png" \
+  # (At a scale: in logical pixels, each a crisp block at scale 2.)
+  if check_py "${SCALED[@]}" poll --seconds 40 --pause 0.2 --pid "$APP" --keep "$RUN/banner.png" \
     --keep-missed "$RUN/banner-not-seen.png" progress --expect all --assets "$RUN/run" >"$RUN/poll.json" 2>&1; then
     sleep 0.5
     shot final
-    check_py final --assets "$RUN/run" --text "$RUN/expected-text" --shot "$RUN/final.png" \
-      --ignore-rect "${POINTER_RECT[@]}" --out "$RUN" >"$RUN/final.json" 2>&1 || fail "the last picture is not the one expected ($(brief "$RUN/final.json" 300))"
+    check_py "${SCALED[@]}" final --assets "$RUN/run" --text "$RUN/expected-text" --shot "$RUN/final.png" \
+      --ignore-rect "${PICTURE_POINTER_RECT[@]}" --out "$RUN" >"$RUN/final.json" 2>&1 || fail "the last picture is not the one expected ($(brief "$RUN/final.json" 300))"
   else
     fail "the whole banner never showed ($(brief "$RUN/poll.json" 200))"
   fi
@@ -307,6 +326,50 @@ scenario_alt_f4() {
     fail "the banner never showed ($(brief "$RUN/watch.json"))"
   key alt+F4
   ends_with_0 "Alt+F4 while the banner is typed" 2000
+}
+
+# At an output scale (2, 1.5; compositors.sh): the dialog its own size in
+# logical pixels (so many times more on the screen, not shrunk), each of
+# its pixels a crisp block at a whole scale, its OK button where it shows
+# and closing it when clicked; after the flip the picture
+# over the whole output, as the program drew it in logical pixels (its
+# mode line the output's logical size, what SDL told it), each pixel a
+# crisp block at a whole scale, resampled once at 1.5 (check.py --reduce);
+# Escape.
+# SDL_RENDER_SCALE_QUALITY=linear, as some users set it for games, must not
+# blur the picture.
+scenario_cover() {
+  app "$NATIVE/quorbel" SDL_RENDER_SCALE_QUALITY=linear
+  dialog || return
+  shot dialog
+  if [ "$SCALE" = "${SCALE%.*}" ] && [ "$SCALE" -gt 1 ]; then
+    screen_py crisp --shot "$RUN/dialog.png" --rect "$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H" --factor "$SCALE" \
+      >"$RUN/dialog-crisp.txt" 2>&1 || fail "the dialog is not in crisp blocks: $(brief "$RUN/dialog-crisp.txt")"
+  fi
+  # OK clicked: its middle is at 231, 21 of the client area in the
+  # program's pixels (its resource's dialog units), so many times further
+  # on the screen; a press elsewhere does not close the dialog.
+  local ok
+  read -r -a ok < <("$PY" -c 'import sys; s, x, y = float(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]); print(round(x + 231 * s), round(y + 21 * s))' "$SCALE" "$DLG_X" "$DLG_Y")
+  point "${ok[@]}"
+  DISPLAY=$OUTER xdotool sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 2>>"$RUN/xdotool.log"
+  dialog_gone
+  # The pointer out of the corners, which are looked at in the output's
+  # own pixels: in the middle of the backdrop, left out of the checks.
+  point $((SCREEN_W / 2)) $((SCREEN_H / 2))
+  local middle=($((LOGICAL_W / 2 - 4)) $((LOGICAL_H / 2 - 4)) 32 32)
+  printf 'TYPIST@EXAMPLE.COM' >"$RUN/expected-text"
+  if check_py "${SCALED[@]}" poll --seconds 30 --pause 0.2 --pid "$APP" --keep "$RUN/picture.png" \
+    --keep-missed "$RUN/picture-not-seen.png" intact --assets "$RUN/run" --text "$RUN/expected-text" \
+    --min-typed 3 --ignore-rect "${middle[@]}" >"$RUN/intact.json" 2>&1; then
+    # Up to the output's edges: no strip (at the output's own pixels).
+    check_py corners --assets "$RUN/run" --shot "$RUN/picture.png" >"$RUN/corners.json" 2>&1 ||
+      fail "the picture does not reach the output's corners ($(brief "$RUN/corners.json"))"
+  else
+    fail "the picture never showed as drawn (${SCALED[*]}: $(brief "$RUN/intact.json" 300))"
+  fi
+  key Escape
+  ends_with_0 "Escape while the banner is typed" 2000
 }
 
 # --- the window mode (sway, SDL's Wayland driver) -------------------------
@@ -504,6 +567,8 @@ scenario_alt_enter_banner() {
 }
 
 read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 window_default window_resize_banner alt_enter_pause alt_enter_banner}"
+# At a scale, the scenarios of the scale (run.sh).
+[ "$SCALE" != 1 ] && read -r -a SCENARIOS <<<"${WAYLAND_SCALE_SCENARIOS:-final cover}"
 for DRIVER in wayland x11; do
   for SCENARIO in "${SCENARIOS[@]}"; do
     RUN=$ART/$DRIVER/$SCENARIO

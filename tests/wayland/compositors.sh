@@ -10,7 +10,8 @@
 #                               area is that is on this compositor and driver
 #   not_here DRIVER SCENARIO    prints why the scenario cannot be run here,
 #                               or fails
-#   screen_size NAME            the outer screen's size, the output's: W H
+#   screen_size NAME            the outer screen's size, the output's in
+#                               its own pixels: W H
 
 COMPOSITOR_PIDS=()
 WL_XAUTHORITY=
@@ -72,8 +73,9 @@ keymap_layout=de
 [shell]
 panel-position=top
 INI
+  # --width and --height are the output's logical size; --scale whole.
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER setsid weston --backend=x11-backend.so --use-pixman \
-    --width=1024 --height=768 --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
+    --width=1024 --height=768 --scale="$SCALE" --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
 }
@@ -89,6 +91,7 @@ xwayland enable
 input * xkb_layout de
 output * bg #304050 solid_color
 output * mode ${SCREEN_W}x${SCREEN_H}
+output * scale $SCALE
 # The program's window floats at its own size when it leaves full screen
 # (Alt+Enter, --window): sway would tile it, as it does every window whose
 # size is not fixed. Without a border its tree's rect is its inside.
@@ -101,6 +104,7 @@ exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPL
 CONF
   chmod 644 "$dir/config"
   chmod 777 "$dir"
+  rm -f "$dir/env"  # (a folder used before holds the last run's)
   setsid runuser -u "$WL_USER" -- env -i HOME="/var/lib/$WL_USER" PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$WL_RUNTIME" DISPLAY="$OUTER" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
     WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
@@ -114,13 +118,21 @@ start_mutter() {
   local dir=$1
   runtime_dir "$dir"
   WL_SOCKET=wayland-mutter
-  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 \
+  # Its window's size in the output's own pixels, and the output's
+  # (whole) scale.
+  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=${SCREEN_W}x${SCREEN_H} \
+    MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$SCALE \
     HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- mutter --nested --wayland --wayland-display="$WL_SOCKET" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 x11_from_log "$dir/log" '.*Using public X11 display :\([0-9]*\).*' || return 1
   WL_XAUTHORITY=$(ls "$WL_RUNTIME"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
-  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET"
+  wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
+  # mutter shows X windows unscaled at a whole scale (its X screen is in
+  # the output's own pixels): on a desktop GNOME's settings daemon tells X
+  # clients the scale by Xft.dpi (96 for each), as done here.
+  [ "$SCALE" = 1 ] && return
+  echo "Xft.dpi: $((96 * SCALE))" | DISPLAY=$WL_X11 XAUTHORITY=$WL_XAUTHORITY timeout 10 xrdb -merge
 }
 
 start_kwin() {
@@ -134,7 +146,7 @@ start_kwin() {
   printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/config/kxkbrc"
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
-    --socket "$WL_SOCKET" --width 1024 --height 768 >"$dir/log" 2>&1 &
+    --socket "$WL_SOCKET" --width 1024 --height 768 --scale "$SCALE" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
   # kwin does not log its XWayland's display.
@@ -196,6 +208,15 @@ title_at() {
 }
 
 not_here() {
+  # At a scale, XWayland's last picture: the compositor enlarges it (cover
+  # looks at it after the flip).
+  [ "$SCALE" != 1 ] && [ "$1/$2" = x11/final ] && echo "through XWayland at a scale, cover looks at the picture" && return
+  # The last picture at scale 2 on the Wayland driver is sway's and
+  # weston's; mutter's run is for its XWayland.
+  [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1/$2" = mutter/wayland/final ] && echo "sway and weston at a scale have it" && return
+  # weston enlarges an X window at its scale bilinearly: blurred, no crisp
+  # blocks to check (README.md).
+  [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1" = weston/x11 ] && echo "weston enlarges XWayland's windows blurred" && return
   case $COMPOSITOR/$1/$2 in
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
@@ -208,9 +229,12 @@ not_here() {
 # sway's output is larger: the window scenarios enlarge a 640 x 480 mode
 # twice (the picture checker models the backdrop's stretch from that size
 # on), a window larger than the usual 1024 x 768.
+# At a scale other than 1 the output is 1024 x 768 logical pixels, so
+# many times more of its own.
 screen_size() {
-  case $1 in
-    sway) echo 1400 1050 ;;
-    *) echo 1024 768 ;;
+  case $1/$SCALE in
+    sway/1) echo 1400 1050 ;;
+    */1) echo 1024 768 ;;
+    *) "$PY" -c 'import sys; s = float(sys.argv[1]); print(round(1024 * s), round(768 * s))' "$SCALE" ;;
   esac
 }

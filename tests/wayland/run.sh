@@ -4,7 +4,10 @@
 # on SDL's Wayland driver and through the compositor's XWayland. How each
 # compositor is started, captured and driven: README.md beside this.
 # Ends with "N passed, M failed, K skipped" (one for each compositor,
-# driver and scenario). WAYLAND_ONLY="weston sway" takes some compositors,
+# driver and scenario). sway@2, sway@1.5, weston@2 and mutter@2 are the
+# compositor with its output at that scale, running the scale's scenarios
+# (WAYLAND_SCALE_SCENARIOS).
+# WAYLAND_ONLY="weston sway@2" takes some compositors,
 # WAYLAND_SCENARIOS="text final" some scenarios; WAYLAND_JOBS how many
 # compositors run at once (by default half the cores, 2 to 4: the runs
 # mostly wait for the program's own pauses).
@@ -13,12 +16,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
 NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
-COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin})
+COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2 mutter@2})
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
 export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS}
 read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
+# At an output scale: the last picture, and the dialog and the picture
+# after the flip (compositor.sh).
+export WAYLAND_SCALE_SCENARIOS=${WAYLAND_SCALE_SCENARIOS:-final cover}
+read -r -a SCALE_SCENARIO_LIST <<<"$WAYLAND_SCALE_SCENARIOS"
 jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
 [ "$jobs" -lt 2 ] && jobs=2
 [ "$jobs" -gt 4 ] && jobs=4
@@ -80,9 +87,11 @@ for c in "${COMPOSITORS[@]}"; do
   fi
   # A run cut short leaves scenarios without a verdict: each is a failure.
   lines=$(wc -l <"$ART/$c/results")
-  if [ "$lines" -lt $((2 * ${#SCENARIO_LIST[@]})) ] && ! grep -q '^FAIL - start' "$ART/$c/results"; then
-    echo "FAIL $c: $((2 * ${#SCENARIO_LIST[@]} - lines)) scenarios never ran to a verdict (see $ART/$c.log)"
-    failed=$((failed + 2 * ${#SCENARIO_LIST[@]} - lines))
+  expected=$((2 * ${#SCENARIO_LIST[@]}))
+  [ "$c" != "${c%@*}" ] && expected=$((2 * ${#SCALE_SCENARIO_LIST[@]}))
+  if [ "$lines" -lt "$expected" ] && ! grep -q '^FAIL - start' "$ART/$c/results"; then
+    echo "FAIL $c: $((expected - lines)) scenarios never ran to a verdict (see $ART/$c.log)"
+    failed=$((failed + expected - lines))
   fi
   while read -r verdict rest; do
     echo "$verdict $c $rest"

@@ -8,6 +8,11 @@ no X window that xdotool could find.
                                              until the screen is black (but
                                              for the pointer's corner); the
                                              look kept
+    screen.py crisp --shot PNG --rect X Y W H --factor N
+                                             every N x N block of the
+                                             rectangle (from its top left) is
+                                             of one colour: the dialog
+                                             enlarged at a whole output scale
 
 The client area is the largest rectangle ringed by the dialog's face
 colour (COLOR_3DFACE, which the dialog's background is filled with): its
@@ -84,15 +89,33 @@ def black(shot, corner):
     return not view.any()
 
 
+def blocks_not_crisp(shot, rect, factor):
+    """How many factor x factor blocks of the rectangle hold more than one
+    colour, and how many blocks it has."""
+    x, y, w, h = rect
+    w, h = w // factor, h // factor
+    area = shot[y:y + h * factor, x:x + w * factor].reshape(h, factor, w, factor, 3)
+    uniform = np.all(area == area[:, :1, :, :1], axis=(1, 3, 4))
+    return int((~uniform).sum()), w * h
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("what", choices=["dialog", "gone", "black"])
+    p.add_argument("what", choices=["dialog", "gone", "black", "crisp"])
     p.add_argument("--seconds", type=float, default=30)
     p.add_argument("--pid", type=int)
     p.add_argument("--corner", type=int, nargs=2, default=(1000, 744),
                    help="where the pointer's corner, left out, begins")
     p.add_argument("--keep", help="the last look, as a PNG")
+    p.add_argument("--shot", help="crisp: the look to check")
+    p.add_argument("--rect", type=int, nargs=4, help="crisp: where in it")
+    p.add_argument("--factor", type=int, default=2, help="crisp: the blocks' size")
     args = p.parse_args()
+    if args.what == "crisp":
+        shot = np.asarray(check.Image.open(args.shot).convert("RGB"))
+        bad, of = blocks_not_crisp(shot, args.rect, args.factor)
+        print("%d of %d blocks of %d x %d hold more than one colour" % (bad, of, args.factor, args.factor))
+        return 0 if bad == 0 and of > 0 else 1
     if args.what == "black":
         deadline = time.monotonic() + args.seconds
         while True:
