@@ -12,7 +12,10 @@
 #                               or fails
 #   screen_size NAME            the outer screen's size, the output's in
 #                               its own pixels: W H
+#
+# SCALE is the output's scale (1 unless the sourcing script sets it).
 
+SCALE=${SCALE:-1}
 COMPOSITOR_PIDS=()
 WL_XAUTHORITY=
 
