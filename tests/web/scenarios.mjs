@@ -234,7 +234,7 @@ const scenarios = {
     await endsWithZero(page, 'Escape in the pause', {press: false});
     await saveCanvas(page, path.join(art, 'last.png'));
     const r = python('check.py', ['blank', '--shot', path.join(art, 'last.png')]);
-    check(r.ok, 'the screen showed more than one colour (the flip came): ' + r.out.slice(-200));
+    check(r.ok, 'the screen showed more than one colour (the flip, or no full screen yet): ' + r.out.slice(-200));
   },
 
   async escape_while_typing({b, url, art}) {
