@@ -227,7 +227,9 @@ export async function capturedAudio(page) {
 // events on the element that has the focus as a person's key would be,
 // which the program takes as it takes any key. The moment is the
 // program's: no round trip of a driver (in WebKitGTK each one through the
-// driver and the browser, seconds under load) comes between.
+// driver and the browser) comes between, and no fixed gap after the first
+// Escape, which under load ends before the program has even taken its full
+// screen.
 export const escapeInThePause = () => {
   let drawn = '';
   window.quorbelPauseEscape = null;
