@@ -269,9 +269,9 @@ int OpenRegularFile(const std::string& path, long long* size) {
 }
 
 bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
-                     unsigned long long maxSize, bool fromMemory) {
+                     unsigned long long maxSize) {
   ReadCall call{name, bytes, maxSize};
-  if (fromMemory && ReadKept(&call)) {
+  if (ReadKept(&call)) {
     if (!call.done) errno = call.error;
     return call.done;
   }

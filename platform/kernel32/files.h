@@ -20,10 +20,10 @@ int OpenRegularFile(const std::string& path, long long* size = nullptr);
 // The whole of the regular file `name` refers to (found as ResolveFileName
 // finds it, opened as OpenRegularFile opens it), read at once. False, with
 // errno set, when there is no such file, it cannot be read, or it is larger
-// than `maxSize` (EFBIG). `fromMemory`: the copies KeepWorkingDirectoryInMemory
-// keeps may answer.
+// than `maxSize` (EFBIG). The copies KeepWorkingDirectoryInMemory keeps may
+// answer.
 bool ReadRegularFile(const char* name, std::vector<unsigned char>* bytes,
-                     unsigned long long maxSize = ~0ull, bool fromMemory = true);
+                     unsigned long long maxSize = ~0ull);
 
 // The working directory's files, as they are now, kept in memory: until
 // ForgetFilesInMemory, ReadRegularFile reads a name without a folder from

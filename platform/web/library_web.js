@@ -523,7 +523,8 @@ mergeInto(LibraryManager.library, {
   // font) is a character; pieces on one row with a gap wider than a
   // glyph's spacing are words apart. The picture's text is told at the flip
   // that shows it, what is typed onto the screen afterwards as it comes
-  // (Module.onScreenText, for the page's live regions).
+  // (Module.onScreenText, for the page's live regions), and the glyphs drawn
+  // onto the picture the next flip shows as they are drawn.
   $webScreenText: {back: {}, shown: {}, typed: []},
   $webScreenTextOf: function(pieces) {
     var list = Object.keys(pieces).map(function(k) { return pieces[k]; });
@@ -546,7 +547,7 @@ mergeInto(LibraryManager.library, {
   standin_web_screen_pieces: function(pieces, count, visible) {
     if (ABORT || runtimeExited) return;
     var name = Module['nameGlyph'];
-    var added = '';
+    var added = '', drawn = '';
     for (var i = 0; i < count; ++i) {
       var p = (pieces >> 2) + i * 7;
       var ch = name ? name(HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3], HEAP32[p + 4]) : null;
@@ -561,10 +562,13 @@ mergeInto(LibraryManager.library, {
         else if (last && piece.x - (last.x + last.width) > 8) added += ' ';
         added += ch;
         webScreenText.typed.push(piece);
+      } else {
+        drawn += ch;
       }
     }
     _free(pieces);
     if (added && Module['onScreenText']) Module['onScreenText']('typed', added);
+    if (drawn && Module['onScreenText']) Module['onScreenText']('next', drawn);
   },
   standin_web_screen_flipped__proxy: 'async',
   standin_web_screen_flipped__deps: ['$webScreenText', '$webScreenTextOf'],

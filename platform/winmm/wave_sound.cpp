@@ -107,12 +107,11 @@ std::shared_ptr<const WaveSound> DecodeWave(SDL_RWops* source, const SDL_AudioSp
 std::shared_ptr<const WaveSound> LoadWaveFile(const char* name, const SDL_AudioSpec* output) {
   // A pipe or a device named like the sound is no sound file, and is never
   // waited on.
-  // Always from the file system: in the browser, sounds read from memory
-  // (without the wait for the page's thread) were heard fewer, two key
-  // strikes of a banner's 56 missing in each run, for a reason in the
-  // page's audio not found yet.
+  // In the browser from the copies kept in memory where there is one: a
+  // read through the page's thread would wait for that thread, and a strike
+  // would be asked for late whenever the page is busy.
   std::vector<unsigned char> bytes;
-  if (!ReadRegularFile(name, &bytes, kMaxWaveFileBytes, false)) return nullptr;
+  if (!ReadRegularFile(name, &bytes, kMaxWaveFileBytes)) return nullptr;
   return DecodeWave(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), output);
 }
 

@@ -21,7 +21,8 @@ import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import {browser as chromiumBrowser, check, freePort, root, serve, sleep, startWebKit, within} from './lib.mjs';
+import {browser as chromiumBrowser, check, escapeInThePause, freePort, launchFirefox, root, savedCanvas, serve, sleep,
+        startWebKit, waitFor, within} from './lib.mjs';
 
 const require = createRequire(import.meta.url);
 const [engine, site, artifacts, ...only] = process.argv.slice(2);
@@ -38,22 +39,9 @@ function python(script, args) {
 
 // What the scenarios ask of a browser, the same for each engine:
 // open(url), run(fn, ...args) in the page, click(x, y) in the viewport,
-// press(key) / type(text) / down(key) / up(key), presses(keys, gapMs) (each
-// key pressed gapMs after the one before, timed by the browser's side and
-// not by a round trip each), close().
+// press(key) / type(text) / down(key) / up(key), close().
 async function firefox() {
-  const puppeteer = require('puppeteer-core');
-  const browser = await puppeteer.launch({
-    browser: 'firefox',
-    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
-    // Headless Firefox's screen, and so full screen, is this size.
-    env: {...process.env, MOZ_HEADLESS_WIDTH: String(SIZE.width), MOZ_HEADLESS_HEIGHT: String(SIZE.height)},
-    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false,
-                        'full-screen-api.transition-duration.enter': '0 0',
-                        'full-screen-api.transition-duration.leave': '0 0',
-                        'full-screen-api.warning.timeout': 0},
-  });
+  const browser = await launchFirefox(SIZE);
   let page = null;
   const errors = [];
   return {
@@ -73,17 +61,8 @@ async function firefox() {
     type: (text) => page.keyboard.type(text),
     down: (key) => page.keyboard.down(key),
     up: (key) => page.keyboard.up(key),
-    presses: (keys, gapMs) => pressesApart(page.keyboard, keys, gapMs),
     close: () => browser.close(),
   };
-}
-
-// puppeteer's and playwright's keyboards: one short message each.
-async function pressesApart(keyboard, keys, gapMs) {
-  for (let i = 0; i < keys.length; ++i) {
-    if (i) await sleep(gapMs);
-    await keyboard.press(keys[i]);
-  }
 }
 
 async function chromium() {
@@ -108,7 +87,6 @@ async function chromium() {
     type: (text) => page.keyboard.type(text),
     down: (key) => page.keyboard.down(key),
     up: (key) => page.keyboard.up(key),
-    presses: (keys, gapMs) => pressesApart(page.keyboard, keys, gapMs),
     close: () => browser.close(),
   };
 }
@@ -136,16 +114,6 @@ async function webkit({sharedMemory = true} = {}) {
     type: (text) => actions().sendKeys(text).perform(),
     down: (k) => actions().keyDown(key(k)).perform(),
     up: (k) => actions().keyUp(key(k)).perform(),
-    // One action: WebKitWebDriver's round trips through the browser, each
-    // longer than a second on a loaded machine, do not come between them.
-    presses(keys, gapMs) {
-      let a = actions();
-      keys.forEach((k, i) => {
-        if (i) a = a.pause(gapMs, a.keyboard());
-        a = a.keyDown(key(k)).keyUp(key(k));
-      });
-      return a.perform();
-    },
     async close() {
       try {
         await within(10000, 'closing MiniBrowser', driver.quit());
@@ -154,17 +122,6 @@ async function webkit({sharedMemory = true} = {}) {
       }
     },
   };
-}
-
-// Polls `fn` in the page until it returns something truthy.
-async function waitFor(b, what, fn, seconds = 20, ...args) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await within(10000, what, b.run(fn, ...args));
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(what + ': not within ' + seconds + ' s');
-    await sleep(100);
-  }
 }
 
 // Polls `fn` here until it resolves to something truthy.
@@ -176,22 +133,6 @@ async function until(what, fn, seconds = 20) {
     if (Date.now() > deadline) throw new Error(what + ': not within ' + seconds + ' s');
     await sleep(200);
   }
-}
-
-async function savedCanvas(b, file) {
-  const {width, height, data} = await b.run(() => {
-    const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-    return {width: c.width, height: c.height, data: btoa(s)};
-  });
-  const raw = file + '.rgba';
-  fs.writeFileSync(raw, Buffer.from(data, 'base64'));
-  const r = spawnSync('convert', ['-size', `${width}x${height}`, '-depth', '8', 'rgba:' + raw, file]);
-  fs.unlinkSync(raw);
-  check(r.status === 0, 'convert failed: ' + r.stderr);
-  return {width, height, rgba: Buffer.from(data, 'base64')};
 }
 
 const pageState = (b) => b.run(() => document.body.dataset.state);
@@ -336,12 +277,13 @@ const scenarios = {
   // before the flip.
   async escape_during_pause({b, url, art}) {
     await startProgram(b, url);
-    // The dialog closed, then the second well inside the pause's second.
-    await b.presses(['Escape', 'Escape'], 300);
+    await b.run(escapeInThePause);
+    await b.press('Escape');  // the dialog: Cancel
+    await waitFor(b, 'the pause before the flip', () => window.quorbelPauseEscape !== null, 30);
     await endsWithZero(b, 'Escape in the pause', {press: false});
     await savedCanvas(b, path.join(art, 'last.png'));
     const r = python('check.py', ['blank', '--shot', path.join(art, 'last.png')]);
-    check(r.ok, 'the screen showed more than one colour (the flip came): ' + r.out.slice(-200));
+    check(r.ok, 'the screen showed more than one colour (the flip, or no full screen yet): ' + r.out.slice(-200));
   },
 
   async escape_while_typing({b, url}) {

@@ -1,8 +1,10 @@
 // What the browser scenarios share: the page served by scripts/serve-web.py
-// on a free port, the system's Chromium headless, the page started by a
-// click, and the canvas read back through its own pixels.
+// on a free port, the system's Chromium and Firefox ESR headless and
+// WebKitGTK on an X server of its own, the page started by a click, the
+// canvas read back through its own pixels, and Escape in the program's
+// pause.
 import fs from 'node:fs';
-import {spawn} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import {createRequire} from 'node:module';
 import net from 'node:net';
 import path from 'node:path';
@@ -93,16 +95,64 @@ export async function waitForEnd(page, timeout = 30000) {
                                message: document.getElementById('message').textContent}));
 }
 
-// The canvas's pixels, RGBA, exactly as drawn.
+// In the page: the canvas's pixels, RGBA exactly as drawn, in base64.
+const canvasInPage = () => {
+  const c = document.getElementById('screen');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let s = '';
+  for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+  return {width: c.width, height: c.height, data: btoa(s)};
+};
+const shotOf = ({width, height, data}) => ({width, height, rgba: Buffer.from(data, 'base64')});
+
+// The canvas's pixels (a playwright page): {width, height, rgba}.
 export async function canvasPixels(page) {
-  const {width, height, data} = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-    return {width: c.width, height: c.height, data: btoa(s)};
+  return shotOf(await page.evaluate(canvasInPage));
+}
+
+// A shot of canvasPixels' kind into a PNG file.
+export function savePng(shot, file) {
+  const raw = file + '.rgba';
+  fs.writeFileSync(raw, shot.rgba);
+  const r = spawnSync('convert', ['-size', `${shot.width}x${shot.height}`, '-depth', '8', 'rgba:' + raw, file]);
+  fs.unlinkSync(raw);
+  check(r.status === 0, 'convert failed: ' + r.stderr);
+  return shot;
+}
+
+// The canvas of a browser of engines.mjs's kind (`b.run` runs a function in
+// the page) into a PNG file; its pixels.
+export async function savedCanvas(b, file) {
+  return savePng(shotOf(await b.run(canvasInPage)), file);
+}
+
+// Polls `fn` in the page of such a browser until it returns something
+// truthy; each look bounded too.
+export async function waitFor(b, what, fn, seconds = 20, ...args) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await within(10000, what, b.run(fn, ...args));
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(what + ': not within ' + seconds + ' s');
+    await sleep(100);
+  }
+}
+
+// Firefox ESR headless, driven by puppeteer-core over WebDriver BiDi, its
+// screen (and so full screen) `size`; sound without a gesture, full screen
+// without its transitions and warning; `prefs` added.
+export function launchFirefox(size, prefs = {}) {
+  const puppeteer = require('puppeteer-core');
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    env: {...process.env, MOZ_HEADLESS_WIDTH: String(size.width), MOZ_HEADLESS_HEIGHT: String(size.height)},
+    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false,
+                        'full-screen-api.transition-duration.enter': '0 0',
+                        'full-screen-api.transition-duration.leave': '0 0',
+                        'full-screen-api.warning.timeout': 0, ...prefs},
   });
-  return {width, height, rgba: Buffer.from(data, 'base64')};
 }
 
 export function check(condition, what) {
@@ -169,6 +219,32 @@ export async function capturedAudio(page) {
   });
   return {rate, samples: Buffer.from(data, 'base64'), rendered};
 }
+
+// In the page: Escape as soon as the program is in its pause. The program
+// prints its picture off screen (its text, then the display mode's line
+// twice) and pauses a second before the flip: once the page has been told
+// of the second line's last glyph, the page itself presses Escape, a key's
+// events on the element that has the focus as a person's key would be,
+// which the program takes as it takes any key. The moment is the
+// program's: no round trip of a driver (in WebKitGTK each one through the
+// driver and the browser) comes between, and no fixed gap after the first
+// Escape, which under load ends before the program has even taken its full
+// screen.
+export const escapeInThePause = () => {
+  let drawn = '';
+  window.quorbelPauseEscape = null;
+  window.addEventListener('quorbel-drawn', function seen(e) {
+    drawn += e.detail;
+    if ((drawn.match(/BPS/g) || []).length < 2) return;
+    window.removeEventListener('quorbel-drawn', seen);
+    const target = document.activeElement || document.body;
+    for (const type of ['keydown', 'keyup']) {
+      target.dispatchEvent(new KeyboardEvent(type, {key: 'Escape', code: 'Escape', keyCode: 27, bubbles: true,
+                                                    cancelable: true, composed: true}));
+    }
+    window.quorbelPauseEscape = performance.now();
+  });
+};
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -10,8 +10,8 @@ import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {browser, canvasPixels, captureAudio, capturedAudio, check, openPage, root, serve, servePlain,
-        start, waitForEnd} from './lib.mjs';
+import {browser, canvasPixels, captureAudio, capturedAudio, check, escapeInThePause, openPage, root, savePng, serve,
+        servePlain, start, waitForEnd} from './lib.mjs';
 
 const [site, artifacts, ...only] = process.argv.slice(2);
 const E2E = path.join(root, 'tests/e2e');
@@ -27,16 +27,7 @@ function python(script, args) {
   return {ok: r.status === 0, out: (r.stdout || '') + (r.stderr || '')};
 }
 
-async function saveCanvas(page, file) {
-  const shot = await canvasPixels(page);
-  const raw = file + '.rgba';
-  fs.writeFileSync(raw, shot.rgba);
-  const r = spawnSync('convert', ['-size', `${shot.width}x${shot.height}`, '-depth', '8',
-                                  'rgba:' + raw, file]);
-  fs.unlinkSync(raw);
-  check(r.status === 0, 'convert failed: ' + r.stderr);
-  return shot;
-}
+const saveCanvas = async (page, file) => savePng(await canvasPixels(page), file);
 
 // Polls the canvas until check.py's SUBCOMMAND passes; returns its output.
 async function waitScreen(page, art, name, seconds, args) {
@@ -149,8 +140,8 @@ async function startProgram(b, url, art) {
   return page;
 }
 
-async function endsWithZero(page, what) {
-  await page.keyboard.press('Escape');
+async function endsWithZero(page, what, {press = true} = {}) {
+  if (press) await page.keyboard.press('Escape');
   const end = await waitForEnd(page);
   check(end.state === 'ended' && end.code === '0',
         `${what}: the program did not end with code 0: ${JSON.stringify(end)}`);
@@ -237,12 +228,13 @@ const scenarios = {
   // the program before the flip.
   async escape_during_pause({b, url, art}) {
     const page = await startProgram(b, url);
+    await page.evaluate(escapeInThePause);
     await page.keyboard.press('Escape');
-    await page.waitForTimeout(300);
-    await endsWithZero(page, 'Escape in the pause');
+    await page.waitForFunction(() => window.quorbelPauseEscape !== null, null, {timeout: 30000});
+    await endsWithZero(page, 'Escape in the pause', {press: false});
     await saveCanvas(page, path.join(art, 'last.png'));
     const r = python('check.py', ['blank', '--shot', path.join(art, 'last.png')]);
-    check(r.ok, 'the screen showed more than one colour (the flip came): ' + r.out.slice(-200));
+    check(r.ok, 'the screen showed more than one colour (the flip, or no full screen yet): ' + r.out.slice(-200));
   },
 
   async escape_while_typing({b, url, art}) {

@@ -21,7 +21,7 @@ import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import {check, root, serve, sleep, startWebKit, within} from './lib.mjs';
+import {check, launchFirefox, root, savedCanvas, serve, sleep, startWebKit, waitFor, within} from './lib.mjs';
 
 const require = createRequire(import.meta.url);
 const [engine, site, artifacts, bytesFile] = process.argv.slice(2);
@@ -61,20 +61,9 @@ const composeInPage = (t) => {
 };
 
 async function firefox() {
-  const puppeteer = require('puppeteer-core');
-  const browser = await puppeteer.launch({
-    browser: 'firefox',
-    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
-    env: {...process.env, MOZ_HEADLESS_WIDTH: String(SIZE.width), MOZ_HEADLESS_HEIGHT: String(SIZE.height)},
-    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false,
-                        'full-screen-api.transition-duration.enter': '0 0',
-                        'full-screen-api.transition-duration.leave': '0 0',
-                        'full-screen-api.warning.timeout': 0,
-                        // The clipboard written by the page without a gesture.
-                        'dom.events.testing.asyncClipboard': true,
-                        'dom.w3c_touch_events.enabled': 1},
-  });
+  // The clipboard written by the page without a gesture; touch events.
+  const browser = await launchFirefox(SIZE, {'dom.events.testing.asyncClipboard': true,
+                                             'dom.w3c_touch_events.enabled': 1});
   let page = null;
   return {
     async open(url) {
@@ -149,30 +138,6 @@ async function webkit() {
       }
     },
   };
-}
-
-async function waitFor(b, what, fn, seconds = 20, ...args) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await within(10000, what, b.run(fn, ...args));
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(what + ': not within ' + seconds + ' s');
-    await sleep(100);
-  }
-}
-
-async function savedCanvas(b, file) {
-  const {width, height, data} = await b.run(() => {
-    const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-    return {width: c.width, height: c.height, data: btoa(s)};
-  });
-  const raw = file + '.rgba';
-  fs.writeFileSync(raw, Buffer.from(data, 'base64'));
-  spawnSync('convert', ['-size', `${width}x${height}`, '-depth', '8', 'rgba:' + raw, file]);
-  fs.unlinkSync(raw);
 }
 
 // The box's screen rectangle's lower right, in the viewport.

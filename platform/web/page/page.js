@@ -417,8 +417,13 @@
                          'stretched as a backdrop. It shows: ' + text.replace(/\n/g, '; ') +
                          '. Then it types a banner onto the screen, glyph by glyph, with key ' +
                          'sounds. Escape ends the program.');
-        } else {
+        } else if (what === 'typed') {
           typedText.append(text);
+        } else {
+          // The glyphs drawn onto the picture the next flip shows, for
+          // whoever watches the page: the program prints its picture off
+          // screen, then pauses before the flip.
+          window.dispatchEvent(new CustomEvent('quorbel-drawn', {detail: text}));
         }
       },
       // A dialog shown (its description) or gone (null).
