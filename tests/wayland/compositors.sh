@@ -10,7 +10,8 @@
 #                               area is that is on this compositor and driver
 #   not_here DRIVER SCENARIO    prints why the scenario cannot be run here,
 #                               or fails
-#   screen_size NAME            the outer screen's size, the output's: W H
+#   screen_size NAME            the outer screen's size, the output's
+#                               (with two outputs, both's): W H
 
 COMPOSITOR_PIDS=()
 WL_XAUTHORITY=
@@ -59,7 +60,7 @@ runtime_dir() {  # runtime_dir DIR [OWNER]
 }
 
 start_weston() {
-  local dir=$1
+  local dir=$1 size=(--width=1024 --height=768)
   runtime_dir "$dir"
   WL_SOCKET=wayland-weston
   # Its panel stays (at the top): the full screen must cover it.
@@ -72,10 +73,26 @@ keymap_layout=de
 [shell]
 panel-position=top
 INI
+  if [ "$OUTPUTS" = 2 ]; then
+    # Two outputs of two sizes (OTHER_OUTPUT and MY_OUTPUT, compositor.sh):
+    # the other one first, SDL's first display. Nothing on them changes
+    # by itself: no clock, no fading of a closed window.
+    size=(--output-count=2)
+    printf '%s\n' clock-format=none close-animation=none \
+      '[output]' name=screen0 "mode=${OTHER_OUTPUT[2]}x${OTHER_OUTPUT[3]}" \
+      '[output]' name=screen1 "mode=${MY_OUTPUT[2]}x${MY_OUTPUT[3]}" >>"$dir/weston.ini"
+  fi
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER setsid weston --backend=x11-backend.so --use-pixman \
-    --width=1024 --height=768 --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
+    "${size[@]}" --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
-  wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
+  wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*' || return 1
+  [ "$OUTPUTS" = 2 ] || return 0
+  # Each output is a window of its own at the outer screen's corner: the
+  # second one goes beside the first, where weston lays it out.
+  local second
+  wait_for 30 eval 'second=$(xwininfo -display "$OUTER" -root -children 2>/dev/null | awk "/- screen1\"/ {print \$1}"); [ -n "$second" ]' ||
+    return 1
+  DISPLAY=$OUTER xdotool windowmove "$second" "${MY_OUTPUT[0]}" "${MY_OUTPUT[1]}"
 }
 
 # sway runs as a user of the suite's own, and its XWayland lets in that user
@@ -208,9 +225,11 @@ not_here() {
 # sway's output is larger: the window scenarios enlarge a 640 x 480 mode
 # twice (the picture checker models the backdrop's stretch from that size
 # on), a window larger than the usual 1024 x 768.
+# With two outputs, the two side by side.
 screen_size() {
-  case $1 in
-    sway) echo 1400 1050 ;;
+  case $1/$OUTPUTS in
+    */2) echo $((OTHER_OUTPUT[2] + MY_OUTPUT[2])) "$((OTHER_OUTPUT[3] > MY_OUTPUT[3] ? OTHER_OUTPUT[3] : MY_OUTPUT[3]))" ;;
+    sway/*) echo 1400 1050 ;;
     *) echo 1024 768 ;;
   esac
 }

@@ -13,12 +13,25 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
 NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
-COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin})
+# weston+2: weston with two outputs, for the two outputs' scenario alone.
+COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin weston+2})
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
-export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS}
-read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
+WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS two_outputs}
+# scenarios_of RUN: the scenarios a compositor's run takes: two_outputs
+# where it has two outputs, the rest where it has one.
+scenarios_of() {
+  local s out=()
+  for s in $WAYLAND_SCENARIOS; do
+    if [[ $1 == *+2 ]]; then
+      [ "$s" = two_outputs ] && out+=("$s")
+    elif [ "$s" != two_outputs ]; then
+      out+=("$s")
+    fi
+  done
+  echo "${out[*]}"
+}
 jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
 [ "$jobs" -lt 2 ] && jobs=2
 [ "$jobs" -gt 4 ] && jobs=4
@@ -54,9 +67,15 @@ fi
 # Every step has a deadline of its own; this one catches the rest (the
 # compositor's own run takes about a minute).
 run_one() {
-  timeout -k 10 600 bash "$HERE/compositor.sh" "$1" "$ART/$1" >"$ART/$1.log" 2>&1 ||
-    echo "the run on $1 ended with code $?" >>"$ART/$1.log"
+  WAYLAND_SCENARIOS=$(scenarios_of "$1") timeout -k 10 600 bash "$HERE/compositor.sh" "$1" "$ART/$1" \
+    >"$ART/$1.log" 2>&1 || echo "the run on $1 ended with code $?" >>"$ART/$1.log"
 }
+# Runs with none of the scenarios asked for are left out.
+runs=()
+for c in "${COMPOSITORS[@]}"; do
+  [ -n "$(scenarios_of "$c")" ] && runs+=("$c")
+done
+COMPOSITORS=("${runs[@]}")
 running=0
 for c in "${COMPOSITORS[@]}"; do
   run_one "$c" &
@@ -80,6 +99,7 @@ for c in "${COMPOSITORS[@]}"; do
   fi
   # A run cut short leaves scenarios without a verdict: each is a failure.
   lines=$(wc -l <"$ART/$c/results")
+  read -r -a SCENARIO_LIST <<<"$(scenarios_of "$c")"
   if [ "$lines" -lt $((2 * ${#SCENARIO_LIST[@]})) ] && ! grep -q '^FAIL - start' "$ART/$c/results"; then
     echo "FAIL $c: $((2 * ${#SCENARIO_LIST[@]} - lines)) scenarios never ran to a verdict (see $ART/$c.log)"
     failed=$((failed + 2 * ${#SCENARIO_LIST[@]} - lines))
