@@ -3,7 +3,7 @@
 # compositor nested in it, and every scenario on each driver (SDL's
 # Wayland driver, and the compositor's XWayland).
 # Usage: compositor.sh weston|sway|mutter|kwin[+2] ARTIFACTS
-# (weston+2: weston with two outputs, compositors.sh).
+# (weston+2: weston with two outputs, compositors.sh; so sway+2).
 # Writes ARTIFACTS/results: "PASS|FAIL DRIVER SCENARIO SECONDS [why]".
 set -u
 COMPOSITOR=${1%+2}
@@ -358,12 +358,10 @@ scenario_two_outputs() {
       --keep-missed "$RUN/during-not-seen.png" intact --assets "$RUN/run" --text "$RUN/expected-text" \
       --min-typed 3 --ignore-rect $((mine[2] - 24)) $((mine[3] - 24)) 24 24 >"$RUN/during.json" 2>&1 ||
       fail "the output the program was on does not show its picture in that output's mode ($(brief "$RUN/during.json" 300))"
-    if [ -s "$RUN/during.png" ]; then
-      # (kept as the region's: the whole look again for the other output)
-      shot during-whole
-      check_py same "$RUN/before.png" "$RUN/during-whole.png" --rect "${other[@]}" --frame "${second_dlg[@]}" \
-        >"$RUN/during-other.json" 2>&1 || fail "the other output changed in full screen ($(brief "$RUN/during-other.json"))"
-    fi
+    # (kept as the region's: the whole look again for the other output)
+    shot during-whole
+    check_py same "$RUN/before.png" "$RUN/during-whole.png" --rect "${other[@]}" --frame "${second_dlg[@]}" \
+      >"$RUN/during-other.json" 2>&1 || fail "the other output changed in full screen ($(brief "$RUN/during-other.json"))"
     key Escape
     ends_with_0 "Escape in full screen" 2000
     # Both outputs as they were: looked at until the compositor has drawn

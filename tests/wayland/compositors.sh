@@ -87,10 +87,15 @@ INI
   COMPOSITOR_PIDS+=($!)
   wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*' || return 1
   [ "$OUTPUTS" = 2 ] || return 0
-  # Each output is a window of its own at the outer screen's corner: the
-  # second one goes beside the first, where weston lays it out.
-  local second
-  wait_for 30 eval 'second=$(xwininfo -display "$OUTER" -root -children 2>/dev/null | awk "/- screen1\"/ {print \$1}"); [ -n "$second" ]' ||
+  beside_first
+}
+
+# beside_first: the x11 backends make each output a window of its own at
+# the outer screen's corner; the second one (the window of its size) goes
+# beside the first, where the compositor lays it out.
+beside_first() {
+  local second size="${MY_OUTPUT[2]}x${MY_OUTPUT[3]}+0+0"
+  wait_for 30 eval 'second=$(xwininfo -display "$OUTER" -root -children 2>/dev/null | awk -v s=" $size " "index(\$0, s) {print \$1}"); [ -n "$second" ]' ||
     return 1
   DISPLAY=$OUTER xdotool windowmove "$second" "${MY_OUTPUT[0]}" "${MY_OUTPUT[1]}"
 }
@@ -98,21 +103,29 @@ INI
 # sway runs as a user of the suite's own, and its XWayland lets in that user
 # alone: the user lets root (the program) in too.
 start_sway() {
-  local dir=$1
+  local dir=$1 outputs="output * mode ${SCREEN_W}x${SCREEN_H}" status='status_command while date +%T; do sleep 1; done'
   runtime_dir "$dir" "$WL_USER"
+  if [ "$OUTPUTS" = 2 ]; then
+    # Two outputs of two sizes (OTHER_OUTPUT and MY_OUTPUT, compositor.sh),
+    # the other one first; a bar without a clock, which would change by
+    # itself.
+    outputs="output X11-1 mode ${OTHER_OUTPUT[2]}x${OTHER_OUTPUT[3]} position ${OTHER_OUTPUT[0]} ${OTHER_OUTPUT[1]}
+output X11-2 mode ${MY_OUTPUT[2]}x${MY_OUTPUT[3]} position ${MY_OUTPUT[0]} ${MY_OUTPUT[1]}"
+    status=
+  fi
   # Its bar stays (swaybar, at the top): the full screen must cover it.
   cat >"$dir/config" <<CONF
 xwayland enable
 input * xkb_layout de
 output * bg #304050 solid_color
-output * mode ${SCREEN_W}x${SCREEN_H}
+$outputs
 # The program's window floats at its own size when it leaves full screen
 # (Alt+Enter, --window): sway would tile it, as it does every window whose
 # size is not fixed. Without a border its tree's rect is its inside.
 for_window [title="^Quorbel\$"] floating enable, border none
 bar {
   position top
-  status_command while date +%T; do sleep 1; done
+  $status
 }
 exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPLAY \$DISPLAY \$SWAYSOCK" >$dir/env'
 CONF
@@ -120,11 +133,13 @@ CONF
   chmod 777 "$dir"
   setsid runuser -u "$WL_USER" -- env -i HOME="/var/lib/$WL_USER" PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$WL_RUNTIME" DISPLAY="$OUTER" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
-    WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
+    WLR_X11_OUTPUTS=$OUTPUTS sway -c "$dir/config" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -s "$dir/env" || return 1
   read -r WL_SOCKET WL_X11 SWAY_IPC <"$dir/env"
-  [ -n "$WL_X11" ]
+  [ -n "$WL_X11" ] || return 1
+  [ "$OUTPUTS" = 2 ] || return 0
+  beside_first
 }
 
 start_mutter() {
@@ -214,6 +229,11 @@ title_at() {
 
 not_here() {
   case $COMPOSITOR/$1/$2 in
+    # weston's X window manager leaves X windows where they asked to be in
+    # X's coordinates (the dialog shown on the second output is on the
+    # first in X's): no X client can tell which output weston shows it on,
+    # and its full screen there is in the first output's mode, centred.
+    weston/x11/two_outputs) echo "weston does not tell X clients where it shows them" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;

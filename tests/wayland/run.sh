@@ -13,8 +13,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
 NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
-# weston+2: weston with two outputs, for the two outputs' scenario alone.
-COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin weston+2})
+# weston+2, sway+2: with two outputs, for the two outputs' scenario alone.
+COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin weston+2 sway+2})
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
