@@ -57,8 +57,14 @@ if [ -z "$xwayland" ]; then
   echo "wayland.sh: weston did not start: $(tail -3 "$work/weston.log")" >&2
   exit 1
 fi
-# weston starts its XWayland for the first X client: before the runs.
-DISPLAY=$xwayland timeout 30 xprop -root >/dev/null 2>&1 || true
+# weston starts its XWayland for the first X client, and its X window
+# manager takes most of a second over the first window it frames (700 to
+# 1000 ms more for the program's first run): both before the runs.
+DISPLAY=$xwayland xlogo >/dev/null 2>&1 &
+logo=$!
+sleep 3
+kill "$logo" 2>/dev/null || true
+wait "$logo" 2>/dev/null || true
 sleep 1
 # The pointer (weston draws it into its frame) in the bottom right corner,
 # in steps: weston follows a jump of the X pointer only part of the way.
@@ -82,6 +88,10 @@ on() {
   local env=(env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy "$@")
   (cd "$work/run" && "${env[@]}" "$probes" "present --screen=$outer") | grep '^{' |
     label "present-$name" >>"$out"
+  # On weston's XWayland the first window made right after the probe's
+  # full screen has ended took a second more to show (one made 3 s later,
+  # or after one of the program's runs, did not).
+  sleep 3
   "${env[@]}" "$run_program" --program "$build/quorbel" --dir "$work/run" --runs "$runs" \
     --idle-seconds 10 --screen "$outer" | label "program-$name" >>"$out" || true
 }

@@ -135,6 +135,7 @@ def wayland_table(path, x11_path):
                 for label in ("program-wayland", "program-xwayland")), default=0)
     row(f"process start until the dialog shows ({runs} runs)", program("start_to_dialog_ms"))
     row("dialog gone until the flip shows", program("close_to_flip_ms"))
+    row("Escape on the dialog until the flip shows", program("key_to_flip_ms"))
     row("blit onto the primary surface until on the screen", present)
     row("peak resident memory of a run (VmHWM)", memory)
     row("CPU with the last picture on screen, over 10 s", cpu)
