@@ -143,10 +143,13 @@ CONF
 }
 
 start_mutter() {
-  local dir=$1
+  local dir=$1 mode=1024x768
   runtime_dir "$dir"
   WL_SOCKET=wayland-mutter
-  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 \
+  # Its nested outputs are all of one size, side by side in its one window.
+  [ "$OUTPUTS" = 2 ] && mode=${OTHER_OUTPUT[2]}x${OTHER_OUTPUT[3]}
+  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=$mode \
+    MUTTER_DEBUG_NUM_DUMMY_MONITORS=$OUTPUTS \
     HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- mutter --nested --wayland --wayland-display="$WL_SOCKET" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
@@ -234,6 +237,9 @@ not_here() {
     # first in X's): no X client can tell which output weston shows it on,
     # and its full screen there is in the first output's mode, centred.
     weston/x11/two_outputs) echo "weston does not tell X clients where it shows them" ;;
+    # mutter puts an X window where the program asks: the program's dialog
+    # and the second client's both on the first output, the program's own.
+    mutter/x11/two_outputs) echo "mutter places X windows where they ask, on the first output" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;
