@@ -13,8 +13,8 @@ OUTPUTS=1
 # the one the program is shown on, each X Y W H on the outer screen.
 OTHER_OUTPUT=(0 0 800 600)
 MY_OUTPUT=(800 0 1024 768)
-# mutter's nested outputs are all of one size (mutter+2).
-[ "$COMPOSITOR" = mutter ] && MY_OUTPUT=(800 0 800 600)
+# mutter's and kwin's nested outputs are all of one size (mutter+2, kwin+2).
+[ "$COMPOSITOR" = mutter ] || [ "$COMPOSITOR" = kwin ] && MY_OUTPUT=(800 0 800 600)
 ART=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)

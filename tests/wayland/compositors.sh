@@ -91,11 +91,12 @@ INI
 }
 
 # beside_first: the x11 backends make each output a window of its own at
-# the outer screen's corner; the second one (the window of its size) goes
-# beside the first, where the compositor lays it out.
+# the outer screen's corner; the second one (the window of its size, the
+# top one where both are of one size: made last) goes beside the first,
+# where the compositor lays it out.
 beside_first() {
   local second size="${MY_OUTPUT[2]}x${MY_OUTPUT[3]}+0+0"
-  wait_for 30 eval 'second=$(xwininfo -display "$OUTER" -root -children 2>/dev/null | awk -v s=" $size " "index(\$0, s) {print \$1}"); [ -n "$second" ]' ||
+  wait_for 30 eval 'second=$(xwininfo -display "$OUTER" -root -children 2>/dev/null | awk -v s=" $size " "index(\$0, s) {print \$1}" | head -1); [ -n "$second" ]' ||
     return 1
   DISPLAY=$OUTER xdotool windowmove "$second" "${MY_OUTPUT[0]}" "${MY_OUTPUT[1]}"
 }
@@ -159,7 +160,9 @@ start_mutter() {
 }
 
 start_kwin() {
-  local dir=$1
+  local dir=$1 size=(--width 1024 --height 768)
+  # Its outputs are all of one size, each a window of its own.
+  [ "$OUTPUTS" = 2 ] && size=(--width "${OTHER_OUTPUT[2]}" --height "${OTHER_OUTPUT[3]}" --output-count 2)
   runtime_dir "$dir"
   WL_SOCKET=wayland-kwin
   # The installed binary carries a file capability that this kind of
@@ -169,11 +172,13 @@ start_kwin() {
   printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/config/kxkbrc"
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
-    --socket "$WL_SOCKET" --width 1024 --height 768 >"$dir/log" 2>&1 &
+    --socket "$WL_SOCKET" "${size[@]}" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
   # kwin does not log its XWayland's display.
-  wait_for 60 x11_under "${COMPOSITOR_PIDS[-1]}"
+  wait_for 60 x11_under "${COMPOSITOR_PIDS[-1]}" || return 1
+  [ "$OUTPUTS" = 2 ] || return 0
+  beside_first
 }
 
 start_compositor() {
@@ -237,9 +242,10 @@ not_here() {
     # first in X's): no X client can tell which output weston shows it on,
     # and its full screen there is in the first output's mode, centred.
     weston/x11/two_outputs) echo "weston does not tell X clients where it shows them" ;;
-    # mutter puts an X window where the program asks: the program's dialog
-    # and the second client's both on the first output, the program's own.
-    mutter/x11/two_outputs) echo "mutter places X windows where they ask, on the first output" ;;
+    # mutter and kwin put an X window where the program asks: the
+    # program's dialog and the second client's both on the first output,
+    # the program's own.
+    mutter/x11/two_outputs | kwin/x11/two_outputs) echo "$COMPOSITOR places X windows where they ask, on the first output" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;

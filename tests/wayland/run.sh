@@ -14,7 +14,8 @@ REPO=$(cd "$HERE/../.." && pwd)
 NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
 # weston+2, sway+2: with two outputs, for the two outputs' scenario alone
-# (mutter+2 too, outside the default list: its outputs are of one size).
+# (mutter+2 and kwin+2 too, outside the default list: their outputs are of
+# one size).
 COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin weston+2 sway+2})
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
