@@ -371,8 +371,9 @@ def cmd_blank(args):
 
 
 # How far a window's frame reaches round its inside (--frame): a title bar
-# above, borders and their shadow at the sides and below.
-FRAME_TOP, FRAME_SIDE = 40, 8
+# above, borders and their shadow at the sides and below (mutter's X frames
+# the widest seen: 55 pixels above, 24 round the rest).
+FRAME_TOP, FRAME_SIDE = 64, 32
 
 
 def cmd_same(args):

@@ -329,6 +329,12 @@ scenario_alt_f4() {
 # Escape both are as they were before the program started.
 scenario_two_outputs() {
   local mine=("${MY_OUTPUT[@]}") other=("${OTHER_OUTPUT[@]}") main_run=$RUN second second_dlg
+  # Where X windows are put where they ask (compositors.sh), the program's
+  # go on the first output: that one is the program's.
+  if places_as_asked; then
+    mine=("${OTHER_OUTPUT[@]}")
+    other=("${MY_OUTPUT[@]}")
+  fi
   # The dialog alone (tests/text/text_probe), on the same driver: a window
   # whose picture changes by itself in nothing.
   point $((other[0] + other[2] / 2)) $((other[1] + other[3] / 2))
@@ -336,6 +342,11 @@ scenario_two_outputs() {
   mkdir -p "$RUN"
   app "$NATIVE/tests/text/text_probe"
   second=$APP
+  if places_as_asked; then
+    # Moved onto the other output, as a person drags it there.
+    env DISPLAY="$WL_X11" ${WL_XAUTHORITY:+XAUTHORITY="$WL_XAUTHORITY"} timeout 20 xdotool search --sync \
+      --name '^Type any Text$' windowmove $((other[0] + 100)) $((other[1] + 100)) >>"$RUN/xdotool.log" 2>&1
+  fi
   WITHIN=(--within "${other[@]}")
   if ! dialog; then
     RUN=$main_run

@@ -12,6 +12,9 @@
 #                               or fails
 #   screen_size NAME            the outer screen's size, the output's
 #                               (with two outputs, both's): W H
+#   places_as_asked             whether a window of this driver is put
+#                               where the program asks (else where the
+#                               pointer is)
 
 COMPOSITOR_PIDS=()
 WL_XAUTHORITY=
@@ -242,14 +245,20 @@ not_here() {
     # first in X's): no X client can tell which output weston shows it on,
     # and its full screen there is in the first output's mode, centred.
     weston/x11/two_outputs) echo "weston does not tell X clients where it shows them" ;;
-    # mutter and kwin put an X window where the program asks: the
-    # program's dialog and the second client's both on the first output,
-    # the program's own.
-    mutter/x11/two_outputs | kwin/x11/two_outputs) echo "$COMPOSITOR places X windows where they ask, on the first output" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;
     */window_* | */alt_enter_*) echo "the window mode is tested on sway's Wayland" ;;
+    *) return 1 ;;
+  esac
+}
+
+# places_as_asked: whether this compositor puts a window of this driver
+# where the program asks (mutter's and kwin's X windows), not where the
+# pointer is.
+places_as_asked() {
+  case $COMPOSITOR/$DRIVER in
+    mutter/x11 | kwin/x11) return 0 ;;
     *) return 1 ;;
   esac
 }

@@ -15,7 +15,7 @@ NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
 # weston+2, sway+2: with two outputs, for the two outputs' scenario alone
 # (mutter+2 and kwin+2 too, outside the default list: their outputs are of
-# one size).
+# one size, so that the mode tells nothing).
 COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin weston+2 sway+2})
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
