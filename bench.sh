@@ -3,12 +3,14 @@
 # its references from the same run, with the ratio and the goal; the native
 # build (Google Benchmark, SDL2 references) and the Windows build under Wine
 # (the same benchmark sources on bench/chrono_runner); then the latency, CPU
-# and memory of the native program on an X server (bench/latency.sh); last the
-# web build in headless Chromium (bench/web.mjs, bench/web-bench.mjs).
+# and memory of the native program on an X server (bench/latency.sh) and on
+# a Wayland compositor, weston, through SDL's Wayland driver and through
+# XWayland (bench/wayland.sh); last the web build in headless Chromium
+# (bench/web.mjs, bench/web-bench.mjs).
 # BENCH_MIN_TIME sets each benchmark's minimum time in seconds (0.5);
 # BENCH_REPETITIONS how many times each native one runs, interleaved at
 # random with the others, its median being its figure (5);
-# BENCH_SKIP="wine latency web" leaves parts out. The builds are the presets
+# BENCH_SKIP="wine latency wayland web" leaves parts out. The builds are the presets
 # bench, bench-windows and bench-web (build/bench, build/bench-windows,
 # build/bench-web). Results go to build/bench-results.
 set -euo pipefail
@@ -64,8 +66,14 @@ if [[ $skip != *" latency "* ]]; then
   latency=(--latency "$out/latency.jsonl")
 fi
 
+if [[ $skip != *" wayland "* ]]; then
+  echo "The native program on weston, Wayland and XWayland (about three minutes)..." >&2
+  bench/wayland.sh "$native" "$out/wayland.jsonl"
+  latency+=(--wayland "$out/wayland.jsonl")
+fi
+
 python3 bench/tools/table.py "${builds[@]}" "${latency[@]}" | tee "$out/table.txt"
-if [ ${#latency[@]} -gt 0 ]; then
+if [[ $skip != *" latency "* ]]; then
   # Each glyph against its click, over the banner (docs/media/ keeps a copy).
   /usr/bin/python3 bench/tools/plot_sync.py "$out/latency.jsonl" "$out/glyph-click.png" &&
     echo "plot: $out/glyph-click.png" >&2

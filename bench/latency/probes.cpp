@@ -6,6 +6,11 @@
 //            blitted, with pauses between blits as when a text is typed, and
 //            the screen's pixel under it is read back through a connection
 //            of its own (XGetImage) until it has the colour.
+//            With --screen=DISPLAY the pixel is read from that X server's
+//            screen instead of $DISPLAY's: where a Wayland compositor's
+//            output is (its x11 backend's window), the program on the
+//            compositor (SDL's Wayland driver or its XWayland): the marker
+//            is then seen once it is in the compositor's frame.
 //   present-window  the same with exclusive mode in a window (run with
 //            --window=WIDTHxHEIGHT), the window made twice that size, so
 //            that each frame is enlarged 2 x before it is shown.
@@ -70,6 +75,8 @@ constexpr int kMarkerX = 100, kMarkerY = 100, kMarkerSize = 16;
 constexpr char kProbeTitle[] = "Quorbel probe";
 // present-window: each of the mode's pixels is a block of this many.
 int g_scale = 1;
+// The X server whose screen is read (--screen=), or empty for $DISPLAY's.
+std::string g_screen;
 
 // The X window named `name` at or below `top`, or 0.
 Window FindNamed(Display* x, Window top, const char* name) {
@@ -128,7 +135,7 @@ uint32_t ScreenPixel(Display* x, int px, int py) {
 DWORD WINAPI PresentProbe(LPVOID) {
   std::vector<double> samples;
   int missed = 0;
-  Display* x = XOpenDisplay(nullptr);
+  Display* x = XOpenDisplay(g_screen.empty() ? nullptr : g_screen.c_str());
   IDirectDraw* directDraw = nullptr;
   IDirectDrawSurface *primary = nullptr, *back = nullptr, *marker = nullptr;
   DirectDrawCreate(nullptr, &directDraw, nullptr);
@@ -294,7 +301,12 @@ int Pauses() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-  const std::string mode = commandLine ? commandLine : "";
+  std::string mode = commandLine ? commandLine : "";
+  constexpr char kScreen[] = " --screen=";
+  if (size_t at = mode.find(kScreen); at != std::string::npos) {
+    g_screen = mode.substr(at + sizeof kScreen - 1);
+    mode.erase(at);
+  }
   if (mode == "present") return Present(instance);
   if (mode == "present-window") {
     g_scale = 2;

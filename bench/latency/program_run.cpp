@@ -27,6 +27,14 @@
 //
 // The screen is polled every millisecond with XGetImage from a connection of
 // our own. Prints one JSON object.
+//
+// With --screen DISPLAY the program's windows are not on $DISPLAY's X server
+// but a Wayland compositor's (SDL's Wayland driver, or the compositor's
+// XWayland), whose output is a window on DISPLAY's (its x11 backend): what
+// that screen shows is the compositor's frame. The dialog is then found by
+// its pixels on that screen (its face colour over as much as a quarter of
+// its window would have), and Escape goes to that screen's keyboard, which
+// the compositor gives to the window with its focus.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -38,6 +46,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +127,25 @@ bool DialogPainted(Display* x, Window w) {
   // The dialog's face colour, RGB(245, 245, 245).
   return Share(x, w, 0, 0, a.width, a.height, [](unsigned long p) { return p == 0xF5F5F5; }) >=
          0.25;
+}
+
+// The dialog's client area on the screen, by the pixels of its face colour
+// (a quarter of the window's 279 x 143, as DialogPainted asks).
+bool DialogOnScreen(Display* x) {
+  const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
+  XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  long hits = 0;
+  if (image->bits_per_pixel == 32) {
+    for (int row = 0; row < height; ++row) {
+      const auto* line =
+          reinterpret_cast<const uint32_t*>(image->data + row * image->bytes_per_line);
+      for (int col = 0; col < width; ++col) hits += (line[col] & 0xFFFFFF) == 0xF5F5F5;
+    }
+  }
+  XDestroyImage(image);
+  return hits >= 279 * 143 / 4;
 }
 
 bool FlipShown(Display* x) {
@@ -259,7 +287,7 @@ class DamageLog {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, dir, damageOut;
+  std::string program, dir, damageOut, screen;
   int runs = 5, idleSeconds = 10;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
@@ -268,10 +296,25 @@ int main(int argc, char** argv) {
     if (flag == "--runs") runs = std::atoi(argv[i + 1]);
     if (flag == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
     if (flag == "--damage-out") damageOut = argv[i + 1];
+    if (flag == "--screen") screen = argv[i + 1];
   }
-  Display* x = XOpenDisplay(nullptr);
+  Display* x = XOpenDisplay(screen.empty() ? nullptr : screen.c_str());
+  // Keys go to the screen looked at.
+  auto key = [&screen](const std::string& name) {
+    if (screen.empty())
+      RunTool({"xdotool", "key", name});
+    else
+      RunTool({"env", "DISPLAY=" + screen, "xdotool", "key", name});
+  };
+  auto dialogShown = [&](Window* dialog) {
+    if (!screen.empty()) return DialogOnScreen(x);
+    *dialog = FindViewable(x, DefaultRootWindow(x), "Type any Text");
+    return *dialog && DialogPainted(x, *dialog);
+  };
   if (program.empty() || dir.empty() || !x) {
-    std::fprintf(stderr, "usage: quorbel_program_run --program PATH --dir DIR [--runs N]\n");
+    std::fprintf(
+        stderr,
+        "usage: quorbel_program_run --program PATH --dir DIR [--runs N] [--screen DISPLAY]\n");
     return 2;
   }
   XSetErrorHandler(IgnoreXErrors);
@@ -287,20 +330,19 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     pid_t pid = Spawn({program}, dir.c_str());
     Window dialog = 0;
-    bool ok = WaitFor(
-        [&] {
-          dialog = FindViewable(x, DefaultRootWindow(x), "Type any Text");
-          return dialog && DialogPainted(x, dialog);
-        },
-        std::chrono::seconds(10));
+    bool ok = WaitFor([&] { return dialogShown(&dialog); }, std::chrono::seconds(10));
     if (ok) {
       toDialog.push_back(Ms(Clock::now() - start));
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      RunTool({"xdotool", "windowactivate", "--sync", std::to_string(dialog)});
-      const auto key = Clock::now();
-      RunTool({"xdotool", "key", "Escape"});
-      ok = WaitFor([&] { return !FindViewable(x, DefaultRootWindow(x), "Type any Text"); },
-                   std::chrono::seconds(5));
+      if (screen.empty()) RunTool({"xdotool", "windowactivate", "--sync", std::to_string(dialog)});
+      const auto pressed = Clock::now();
+      key("Escape");
+      ok = WaitFor(
+          [&] {
+            return screen.empty() ? !FindViewable(x, DefaultRootWindow(x), "Type any Text")
+                                  : !DialogOnScreen(x);
+          },
+          std::chrono::seconds(5));
       const auto closed = Clock::now();
       if (ok && logDamage && !damage.Start()) {
         std::fprintf(stderr, "quorbel_program_run: no DAMAGE extension\n");
@@ -311,7 +353,7 @@ int main(int argc, char** argv) {
         const auto flipped = Clock::now();
         flipNs = NowNs();
         toFlip.push_back(Ms(flipped - closed));
-        keyToFlip.push_back(Ms(flipped - key));
+        keyToFlip.push_back(Ms(flipped - pressed));
       }
     }
     if (ok && run == 0) {
@@ -346,12 +388,13 @@ int main(int argc, char** argv) {
       for (const auto& [id, thread] : ThreadTicks(pid)) {
         auto was = threadsBefore.find(id);
         threadCpu[thread.first] +=
-            percentPerTick * (thread.second - (was == threadsBefore.end() ? 0 : was->second.second));
+            percentPerTick *
+            (thread.second - (was == threadsBefore.end() ? 0 : was->second.second));
       }
       hwm = VmHwmKb(pid);
     }
     if (!ok) ++failures;
-    RunTool({"xdotool", "key", "Escape"});
+    key("Escape");
     int status = 0;
     bool ended =
         WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(5));

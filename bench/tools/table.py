@@ -5,7 +5,8 @@ given (label=file.json); the other figures of the builds side by side; and,
 with --latency FILE, the latency, CPU and memory measurements of
 bench/latency.sh against their goals. Missed goals are marked MISSED. The
 goals are those of the native build (the stand-in); the Windows build's
-figures under Wine are shown beside them."""
+figures under Wine are shown beside them. With --wayland FILE, the program
+on a Wayland compositor (bench/wayland.sh) beside the X server alone."""
 import argparse
 import json
 import statistics
@@ -73,7 +74,7 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
-def latency_table(path):
+def read_lines(path):
     lines = {}
     with open(path) as f:
         for line in f:
@@ -81,6 +82,71 @@ def latency_table(path):
             if line.startswith("{"):
                 entry = json.loads(line)
                 lines[(entry["label"], entry.get("probe", ""))] = entry
+    return lines
+
+
+def wayland_table(path, x11_path):
+    """The program on weston (bench/wayland.sh), through SDL's Wayland driver
+    and through XWayland, beside the X server without a compositor
+    (bench/latency.sh, when given): figures only, no goals."""
+    lines = read_lines(path)
+    x11 = read_lines(x11_path) if x11_path else {}
+    columns = [("Xvfb, openbox", x11, "present", "program-dummy"),
+               ("weston, Wayland driver", lines, "present-wayland", "program-wayland"),
+               ("weston, XWayland", lines, "present-xwayland", "program-xwayland")]
+    print()
+    print(f"{'native, 1920x1080, read off the screen (weston: its output)':56} "
+          + " ".join(f"{name:>24}" for name, *_ in columns))
+
+    def row(what, cell):
+        cells = []
+        for _, source, present, program in columns:
+            try:
+                cells.append(cell(source, present, program))
+            except (KeyError, ValueError, TypeError, statistics.StatisticsError):
+                cells.append("-")
+        print(f"{what:56} " + " ".join(f"{c:>24}" for c in cells))
+
+    def spread(values):
+        return f"median {statistics.median(values):.0f} max {max(values):.0f} ms"
+
+    def present(source, label, _):
+        entry = source[(label, "present")]
+        ms, missed = entry["ms"], entry["missed"]
+        lost = f" ({missed} lost)" if missed else ""
+        return f"p50 {percentile(ms, 50):.1f} p95 {percentile(ms, 95):.1f} ms{lost}"
+
+    def program(key):
+        return lambda source, _, label: spread(source[(label, "")][key])
+
+    def memory(source, _, label):
+        kb = source[(label, "")]["vm_hwm_kb"]
+        if kb <= 0:
+            raise ValueError
+        return f"{kb / 1024:.1f} MB"
+
+    def cpu(source, _, label):
+        percent = source[(label, "")]["idle_cpu_percent"]
+        if percent < 0:
+            raise ValueError
+        return f"{percent:.2f} % of a core"
+
+    runs = max((len(lines.get((label, ""), {}).get("start_to_dialog_ms", []))
+                for label in ("program-wayland", "program-xwayland")), default=0)
+    row(f"process start until the dialog shows ({runs} runs)", program("start_to_dialog_ms"))
+    row("dialog gone until the flip shows", program("close_to_flip_ms"))
+    row("Escape on the dialog until the flip shows", program("key_to_flip_ms"))
+    row("blit onto the primary surface until on the screen", present)
+    row("peak resident memory of a run (VmHWM)", memory)
+    row("CPU with the last picture on screen, over 10 s", cpu)
+    for label in ("program-wayland", "program-xwayland"):
+        run = lines.get((label, ""))
+        if run and (run["failures"] or any(code != 0 for code in run["exit_codes"])):
+            print(f"  {label}: {run['failures']} runs failed, exit codes {run['exit_codes']} MISSED")
+
+
+def latency_table(path):
+    lines = read_lines(path)
     print()
     print(f"{'measurement (native, Xvfb 1920x1080)':66} {'figure':42} {'goal':>14}")
 
@@ -202,12 +268,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("builds", nargs="*", help="label=benchmark.json")
     parser.add_argument("--latency", help="the output of bench/latency.sh")
+    parser.add_argument("--wayland", help="the output of bench/wayland.sh")
     args = parser.parse_args()
     builds = [(label, load(path)) for label, path in (b.split("=", 1) for b in args.builds)]
     if builds:
         benchmark_tables(builds)
     if args.latency:
         latency_table(args.latency)
+    if args.wayland:
+        wayland_table(args.wayland, args.latency)
     return 0
 
 

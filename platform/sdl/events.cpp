@@ -283,6 +283,7 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
     backend::Event ev;
     switch (e.type) {
       case SDL_WINDOWEVENT: {
+        NoteOutput(e.window);
         bool known;
         ev = WindowEvent(e.window, &known);
         if (!known) continue;

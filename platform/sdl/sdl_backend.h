@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,21 @@ class SdlBackend final : public backend::Backend {
   // The window that last took the keyboard, for key events SDL gives no
   // window.
   std::atomic<backend::NativeWindow> active_{0};
+  // The output (SDL's display) the program's windows were last seen on,
+  // -1 before any was: the desktop's mode is that output's, and full
+  // screen takes it for a window not yet seen on one.
+  std::atomic<int> output_{-1};
+  // The windows the window manager or the compositor has placed (UI
+  // thread only): until then SDL's idea of a window's output is its
+  // position as asked for, which neither has to follow (on Wayland none
+  // does).
+  std::set<backend::NativeWindow> placed_;
+
+  // The output full screen takes for `window`: the one it is on, else the
+  // one the program's windows were last seen on. UI thread.
+  int OutputFor(backend::NativeWindow window);
+  // Notes the output a shown window is on after an event of its.
+  void NoteOutput(const SDL_WindowEvent& e);
 
   // The screen's pixels for each of the program's (X11, where the desktop
   // says Xft.dpi 192: 2); 1 elsewhere, SDL's Wayland video working in

@@ -274,12 +274,54 @@ std::optional<backend::DisplayMode> SdlBackend::DesktopMode() {
   // A driver with no screen behind it (SDL's "dummy" and "offscreen") has a
   // made-up desktop that is not the one to report.
   if (!Started() || IsHeadlessName(SDL_GetCurrentVideoDriver())) return std::nullopt;
+  // With two outputs, the one the program's windows are on.
+  int output = output_.load();
+  if (output < 0 || output >= SDL_GetNumVideoDisplays()) output = 0;
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return std::nullopt;
+  if (SDL_GetDesktopDisplayMode(output, &desktop) != 0) return std::nullopt;
   // In logical pixels, as the program draws (an output at scale 2 shows
   // each twice as wide and high): SDL's Wayland video gives those itself.
   return backend::DisplayMode{desktop.w / scale_, desktop.h / scale_,
                               BitsPerPixelOf(desktop.format)};
+}
+
+int SdlBackend::OutputFor(backend::NativeWindow window) {
+  const int count = SDL_GetNumVideoDisplays();
+  SDL_Window* native = Native(window);
+  // Without a window manager an X window is where the program put it.
+  const bool known =
+      placed_.count(window) || (native && !wayland_ && !WindowManagerRunning(native));
+  if (native && known) {
+    int own = SDL_GetWindowDisplayIndex(native);
+    if (own >= 0 && own < count) return own;
+  }
+  // A window just shown (the main window, which asks for full screen at
+  // once) is not placed yet: the compositor or window manager puts it
+  // where it put the program's window before it, the dialog (where the
+  // pointer or the keyboard is).
+  int last = output_.load();
+  return last >= 0 && last < count ? last : 0;
+}
+
+void SdlBackend::NoteOutput(const SDL_WindowEvent& e) {
+  SDL_Window* native = SDL_GetWindowFromID(e.windowID);
+  if (!native || !(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+    case SDL_WINDOWEVENT_MOVED:
+      // Placed by the window manager, or by the compositor: SDL's Wayland
+      // video moves a window to the corner of each output it enters.
+      placed_.insert(e.windowID);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (!placed_.count(e.windowID)) return;
+      break;
+    default:
+      return;
+  }
+  int own = SDL_GetWindowDisplayIndex(native);
+  if (own >= 0) output_ = own;
 }
 
 backend::NativeWindow SdlBackend::CreateWindow(const backend::WindowSpec& spec) {
@@ -324,6 +366,7 @@ void SdlBackend::DestroyWindow(backend::NativeWindow window) {
   waylandWindows_.erase(std::remove(waylandWindows_.begin(), waylandWindows_.end(), window),
                         waylandWindows_.end());
   fullScreenAsked_.erase(window);
+  placed_.erase(window);
   SDL_Window* native = Native(window);
   if (!native) return;
   if (wayland_) {
@@ -406,14 +449,19 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
   // is all there is, and the answer is checked later (CheckFullScreen). A
   // size asked for first would only get in its way: sway at a fractional
   // scale kept such a window at its old size, full screen in name only.
+  // With two outputs, the one the window is on (the window manager's
+  // choice too); its mode is the one asked for. At that output's corner,
+  // SDL's Wayland video asks for full screen on it.
   SDL_SysWMinfo info;
   bool x11 = X11Info(native, &info);
   bool managed = x11 && WindowManagerRunning(native);
-  if (!managed && !wayland_) {
+  const int output = OutputFor(window);
+  output_ = output;
+  if (!managed) {
     SDL_Rect bounds{0, 0, ToNative(mode.width), ToNative(mode.height)};
-    SDL_GetDisplayBounds(0, &bounds);
+    SDL_GetDisplayBounds(output, &bounds);
     SDL_SetWindowPosition(native, bounds.x, bounds.y);
-    SDL_SetWindowSize(native, ToNative(mode.width), ToNative(mode.height));
+    if (!wayland_) SDL_SetWindowSize(native, ToNative(mode.width), ToNative(mode.height));
   }
   if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(native);
   SDL_SetWindowAlwaysOnTop(native, SDL_TRUE);
@@ -455,10 +503,9 @@ void SdlBackend::EnterWindowed(backend::NativeWindow window, const backend::Disp
   }
   SDL_SetWindowResizable(native, SDL_TRUE);
   const int width = ToNative(std::max(mode.width, 1)), height = ToNative(std::max(mode.height, 1));
-  int display = SDL_GetWindowDisplayIndex(native);
+  const int output = OutputFor(window);
   SDL_Rect bounds{0, 0, width, height};
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0)
-    SDL_GetDisplayBounds(0, &bounds);
+  if (SDL_GetDisplayUsableBounds(output, &bounds) != 0) SDL_GetDisplayBounds(output, &bounds);
   const int x = bounds.x + std::max(0, (bounds.w - width) / 2);
   const int y = bounds.y + std::max(0, (bounds.h - height) / 2);
   // A Wayland compositor's answers to the window's showing (sway's size

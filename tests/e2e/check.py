@@ -10,7 +10,8 @@ Subcommands (each prints what it measured and exits 1 when the check fails):
   intact     the picture as far as the banner has been typed: whole glyphs only,
              each banner glyph there exactly or not at all
   blank      the screen holds one colour only (nothing drawn)
-  same       two screenshots agree in a rectangle
+  same       two screenshots agree in a rectangle (a window's frame, which shows
+             whether the window has the keyboard, may be left out)
   cross      two builds' last pictures side by side
   watch      looks at the X screen itself again and again until N glyphs of the
              banner are there (one process, so that each look is quick on a
@@ -381,12 +382,31 @@ def cmd_blank(args):
     return 0 if ok else 1
 
 
+# How far a window's frame reaches round its inside (--frame): a title bar
+# above, borders and their shadow at the sides and below (mutter's X frames
+# the widest seen: 55 pixels above, 24 round the rest).
+FRAME_TOP, FRAME_SIDE = 64, 32
+
+
 def cmd_same(args):
     a, b = load(args.a), load(args.b)
+    differs = np.any(a != b, axis=2)
+    if args.frame:
+        # A window's frame shows whether it has the keyboard: left out; its
+        # inside is compared.
+        fx, fy, fw, fh = args.frame
+        inside = differs[fy:fy + fh, fx:fx + fw].copy()
+        differs[max(fy - FRAME_TOP, 0):fy + fh + FRAME_SIDE, max(fx - FRAME_SIDE, 0):fx + fw + FRAME_SIDE] = False
+        differs[fy:fy + fh, fx:fx + fw] = inside
     x, y, w, h = args.rect
-    ra, rb = a[y:y + h, x:x + w], b[y:y + h, x:x + w]
-    differing = int(np.any(ra != rb, axis=2).sum())
-    print(json.dumps({"pixels_differing": differing, "rect": args.rect}))
+    where = differs[y:y + h, x:x + w]
+    differing = int(where.sum())
+    result = {"pixels_differing": differing, "rect": args.rect}
+    if differing:
+        ys, xs = np.nonzero(where)
+        result["differing_within"] = [int(xs.min()) + x, int(ys.min()) + y,
+                                      int(xs.max() - xs.min()) + 1, int(ys.max() - ys.min()) + 1]
+    print(json.dumps(result))
     if args.expect == "differ":
         return 0 if differing > 0 else 1
     return 0 if differing == 0 else 1
@@ -572,6 +592,8 @@ def main():
     s.add_argument("a")
     s.add_argument("b")
     s.add_argument("--rect", type=int, nargs=4, required=True, metavar=("X", "Y", "W", "H"))
+    s.add_argument("--frame", type=int, nargs=4, metavar=("X", "Y", "W", "H"),
+                   help="a window's inside: its frame round it is left out")
     s.add_argument("--expect", choices=["same", "differ"], default="same")
     s = sub.add_parser("cross")
     common(s)

@@ -2,14 +2,24 @@
 # One compositor: an Xvfb of its own with a German keyboard, the
 # compositor nested in it, and every scenario on each driver (SDL's
 # Wayland driver, and the compositor's XWayland).
-# Usage: compositor.sh weston|sway|mutter|kwin[@SCALE] ARTIFACTS
-# (sway@2: sway with its output at scale 2, compositors.sh).
+# Usage: compositor.sh weston|sway|mutter|kwin[@SCALE][+2] ARTIFACTS
+# (sway@2: sway with its output at scale 2; weston+2: weston with two
+# outputs; compositors.sh).
 # Writes ARTIFACTS/results: "PASS|FAIL DRIVER SCENARIO SECONDS [why]".
 set -u
-COMPOSITOR=${1%@*}
+name=$1
+OUTPUTS=1
+[ "${name%+2}" != "$name" ] && OUTPUTS=2 && name=${name%+2}
 # The output's scale: 1 unless the name says.
 SCALE=1
-[ "$1" != "$COMPOSITOR" ] && SCALE=${1#*@}
+[ "${name%@*}" != "$name" ] && SCALE=${name#*@} && name=${name%@*}
+COMPOSITOR=$name
+# With two outputs, side by side: the other one (SDL's first display) and
+# the one the program is shown on, each X Y W H on the outer screen.
+OTHER_OUTPUT=(0 0 800 600)
+MY_OUTPUT=(800 0 1024 768)
+# mutter's and kwin's nested outputs are all of one size (mutter+2, kwin+2).
+[ "$COMPOSITOR" = mutter ] || [ "$COMPOSITOR" = kwin ] && MY_OUTPUT=(800 0 800 600)
 ART=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
@@ -118,9 +128,11 @@ brief() { head -c "${2:-300}" "$1" 2>/dev/null | tr '\n' ' '; }
 fail() { FAILED+=("$*"); log "FAIL: $*"; }
 
 # dialog: waits for the dialog; DLG_X DLG_Y DLG_W DLG_H its client area.
+# WITHIN=(--within X Y W H): only a dialog there counts (one output of two).
+WITHIN=()
 dialog() {
   local found tries=0
-  found=$(screen_py dialog --seconds 30 --pid "$APP") || { fail "the dialog never showed"; shot no-dialog; return 1; }
+  found=$(screen_py dialog --seconds 30 --pid "$APP" "${WITHIN[@]}") || { fail "the dialog never showed"; shot no-dialog; return 1; }
   read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
   # Its own size (279 x 143 here, as on X11), not a tile's; at an output
   # scale its own size in logical pixels, so many times more on the screen
@@ -131,7 +143,7 @@ dialog() {
   own_size() { [ "$DLG_W" -ge "${bounds[0]}" ] && [ "$DLG_W" -le "${bounds[1]}" ] && [ "$DLG_H" -ge "${bounds[2]}" ] && [ "$DLG_H" -le "${bounds[3]}" ]; }
   while ! own_size && [ $((tries += 1)) -le 5 ]; do
     sleep 0.3
-    found=$(screen_py dialog --seconds 5 --pid "$APP") && read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
+    found=$(screen_py dialog --seconds 5 --pid "$APP" "${WITHIN[@]}") && read -r DLG_X DLG_Y DLG_W DLG_H <<<"$found"
   done
   log "dialog at $found"
   own_size || fail "the dialog is $DLG_W x $DLG_H, not its own size"
@@ -175,7 +187,7 @@ POINTER_RECT=($((SCREEN_W - 24)) $((SCREEN_H - 24)) 24 24)
 read -r LOGICAL_W LOGICAL_H < <("$PY" -c 'import sys; print(*(round(int(v) / float(sys.argv[1])) for v in sys.argv[2:]))' "$SCALE" "$SCREEN_W" "$SCREEN_H")
 PICTURE_POINTER_RECT=($((LOGICAL_W - 24)) $((LOGICAL_H - 24)) 24 24)
 park_pointer() { point $((SCREEN_W - 1)) $((SCREEN_H - 1)); }
-dialog_gone() { screen_py gone --seconds 10 --pid "$APP" || fail "the dialog did not close"; }
+dialog_gone() { screen_py gone --seconds 10 --pid "$APP" "${WITHIN[@]}" || fail "the dialog did not close"; }
 
 ends_with_0() {  # ends_with_0 WHAT MS
   local pressed
@@ -370,6 +382,78 @@ scenario_cover() {
   fi
   key Escape
   ends_with_0 "Escape while the banner is typed" 2000
+}
+
+# --- two outputs (weston+2) --------------------------------------------------
+
+# A second client's window on the other output, then the program on its
+# own (each compositor puts a new window where the pointer is): its full
+# screen takes that output, in that output's mode (1024 x 768, not the
+# first display's 800 x 600), and the other output stays as it was; after
+# Escape both are as they were before the program started.
+scenario_two_outputs() {
+  local mine=("${MY_OUTPUT[@]}") other=("${OTHER_OUTPUT[@]}") main_run=$RUN second second_dlg
+  # Where X windows are put where they ask (compositors.sh), the program's
+  # go on the first output: that one is the program's.
+  if places_as_asked; then
+    mine=("${OTHER_OUTPUT[@]}")
+    other=("${MY_OUTPUT[@]}")
+  fi
+  # The dialog alone (tests/text/text_probe), on the same driver: a window
+  # whose picture changes by itself in nothing.
+  point $((other[0] + other[2] / 2)) $((other[1] + other[3] / 2))
+  RUN=$main_run/second
+  mkdir -p "$RUN"
+  app "$NATIVE/tests/text/text_probe"
+  second=$APP
+  if places_as_asked; then
+    # Moved onto the other output, as a person drags it there.
+    env DISPLAY="$WL_X11" ${WL_XAUTHORITY:+XAUTHORITY="$WL_XAUTHORITY"} timeout 20 xdotool search --sync \
+      --name '^Type any Text$' windowmove $((other[0] + 100)) $((other[1] + 100)) >>"$RUN/xdotool.log" 2>&1
+  fi
+  WITHIN=(--within "${other[@]}")
+  if ! dialog; then
+    RUN=$main_run
+    return
+  fi
+  RUN=$main_run
+  second_dlg=("$DLG_X" "$DLG_Y" "$DLG_W" "$DLG_H")
+  APP=
+  park_pointer
+  sleep 0.5
+  shot before
+  WITHIN=(--within "${mine[@]}")
+  app "$NATIVE/quorbel"
+  printf 'TYPIST@EXAMPLE.COM' >"$RUN/expected-text"
+  if dialog; then
+    key Escape
+    dialog_gone
+    # The picture on this output alone, covering it (its panel too), in its
+    # mode: the mode line and every pixel but the banner's yet to come as
+    # the last picture has them; the parked pointer left out.
+    check_py --region "${mine[@]}" poll --seconds 30 --pause 0.1 --pid "$APP" --keep "$RUN/during.png" \
+      --keep-missed "$RUN/during-not-seen.png" intact --assets "$RUN/run" --text "$RUN/expected-text" \
+      --min-typed 3 --ignore-rect $((mine[2] - 24)) $((mine[3] - 24)) 24 24 >"$RUN/during.json" 2>&1 ||
+      fail "the output the program was on does not show its picture in that output's mode ($(brief "$RUN/during.json" 300))"
+    # (kept as the region's: the whole look again for the other output)
+    shot during-whole
+    check_py same "$RUN/before.png" "$RUN/during-whole.png" --rect "${other[@]}" --frame "${second_dlg[@]}" \
+      >"$RUN/during-other.json" 2>&1 || fail "the other output changed in full screen ($(brief "$RUN/during-other.json"))"
+    key Escape
+    ends_with_0 "Escape in full screen" 2000
+    # Both outputs as they were: looked at until the compositor has drawn
+    # them again, 5 s at most.
+    local deadline=$(($(now_ms) + 5000)) same=
+    while [ -z "$same" ] && [ "$(now_ms)" -lt "$deadline" ]; do
+      sleep 0.3
+      shot after
+      check_py same "$RUN/before.png" "$RUN/after.png" --rect 0 0 "$SCREEN_W" "$SCREEN_H" \
+        --frame "${second_dlg[@]}" >"$RUN/after.json" 2>&1 && same=1
+    done
+    [ -n "$same" ] || fail "the outputs are not as they were after Escape ($(brief "$RUN/after.json"))"
+  fi
+  kill -9 "$second" 2>/dev/null
+  wait "$second" 2>/dev/null
 }
 
 # --- the window mode (sway, SDL's Wayland driver) -------------------------

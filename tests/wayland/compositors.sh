@@ -11,11 +11,16 @@
 #   not_here DRIVER SCENARIO    prints why the scenario cannot be run here,
 #                               or fails
 #   screen_size NAME            the outer screen's size, the output's in
-#                               its own pixels: W H
+#                               its own pixels (with two outputs, both's): W H
+#   places_as_asked             whether a window of this driver is put
+#                               where the program asks (else where the
+#                               pointer is)
 #
-# SCALE is the output's scale (1 unless the sourcing script sets it).
+# SCALE is the output's scale and OUTPUTS how many there are (1 each unless
+# the sourcing script sets them).
 
 SCALE=${SCALE:-1}
+OUTPUTS=${OUTPUTS:-1}
 COMPOSITOR_PIDS=()
 WL_XAUTHORITY=
 
@@ -63,7 +68,7 @@ runtime_dir() {  # runtime_dir DIR [OWNER]
 }
 
 start_weston() {
-  local dir=$1
+  local dir=$1 size=(--width=1024 --height=768)
   runtime_dir "$dir"
   WL_SOCKET=wayland-weston
   # Its panel stays (at the top): the full screen must cover it.
@@ -76,24 +81,54 @@ keymap_layout=de
 [shell]
 panel-position=top
 INI
+  if [ "$OUTPUTS" = 2 ]; then
+    # Two outputs of two sizes (OTHER_OUTPUT and MY_OUTPUT, compositor.sh):
+    # the other one first, SDL's first display. Nothing on them changes
+    # by itself: no clock, no fading of a closed window.
+    size=(--output-count=2)
+    printf '%s\n' clock-format=none close-animation=none \
+      '[output]' name=screen0 "mode=${OTHER_OUTPUT[2]}x${OTHER_OUTPUT[3]}" \
+      '[output]' name=screen1 "mode=${MY_OUTPUT[2]}x${MY_OUTPUT[3]}" >>"$dir/weston.ini"
+  fi
   # --width and --height are the output's logical size; --scale whole.
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER setsid weston --backend=x11-backend.so --use-pixman \
-    --width=1024 --height=768 --scale="$SCALE" --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
+    "${size[@]}" --scale="$SCALE" --socket="$WL_SOCKET" --config="$dir/weston.ini" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
-  wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*'
+  wait_for 60 x11_from_log "$dir/log" '.*xserver listening on display :\([0-9]*\).*' || return 1
+  [ "$OUTPUTS" = 2 ] || return 0
+  beside_first
+}
+
+# beside_first: the x11 backends make each output a window of its own at
+# the outer screen's corner; the second one (the window of its size, the
+# top one where both are of one size: made last) goes beside the first,
+# where the compositor lays it out.
+beside_first() {
+  local second size="${MY_OUTPUT[2]}x${MY_OUTPUT[3]}+0+0"
+  wait_for 30 eval 'second=$(xwininfo -display "$OUTER" -root -children 2>/dev/null | awk -v s=" $size " "index(\$0, s) {print \$1}" | head -1); [ -n "$second" ]' ||
+    return 1
+  DISPLAY=$OUTER xdotool windowmove "$second" "${MY_OUTPUT[0]}" "${MY_OUTPUT[1]}"
 }
 
 # sway runs as a user of the suite's own, and its XWayland lets in that user
 # alone: the user lets root (the program) in too.
 start_sway() {
-  local dir=$1
+  local dir=$1 outputs="output * mode ${SCREEN_W}x${SCREEN_H}" status='status_command while date +%T; do sleep 1; done'
   runtime_dir "$dir" "$WL_USER"
+  if [ "$OUTPUTS" = 2 ]; then
+    # Two outputs of two sizes (OTHER_OUTPUT and MY_OUTPUT, compositor.sh),
+    # the other one first; a bar without a clock, which would change by
+    # itself.
+    outputs="output X11-1 mode ${OTHER_OUTPUT[2]}x${OTHER_OUTPUT[3]} position ${OTHER_OUTPUT[0]} ${OTHER_OUTPUT[1]}
+output X11-2 mode ${MY_OUTPUT[2]}x${MY_OUTPUT[3]} position ${MY_OUTPUT[0]} ${MY_OUTPUT[1]}"
+    status=
+  fi
   # Its bar stays (swaybar, at the top): the full screen must cover it.
   cat >"$dir/config" <<CONF
 xwayland enable
 input * xkb_layout de
 output * bg #304050 solid_color
-output * mode ${SCREEN_W}x${SCREEN_H}
+$outputs
 output * scale $SCALE
 # The program's window floats at its own size when it leaves full screen
 # (Alt+Enter, --window): sway would tile it, as it does every window whose
@@ -101,7 +136,7 @@ output * scale $SCALE
 for_window [title="^Quorbel\$"] floating enable, border none
 bar {
   position top
-  status_command while date +%T; do sleep 1; done
+  $status
 }
 exec sh -c 'xhost +si:localuser:root >$dir/xhost.log 2>&1; echo "\$WAYLAND_DISPLAY \$DISPLAY \$SWAYSOCK" >$dir/env'
 CONF
@@ -110,21 +145,25 @@ CONF
   rm -f "$dir/env"  # (a folder used before holds the last run's)
   setsid runuser -u "$WL_USER" -- env -i HOME="/var/lib/$WL_USER" PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$WL_RUNTIME" DISPLAY="$OUTER" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
-    WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
+    WLR_X11_OUTPUTS=$OUTPUTS sway -c "$dir/config" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -s "$dir/env" || return 1
   read -r WL_SOCKET WL_X11 SWAY_IPC <"$dir/env"
-  [ -n "$WL_X11" ]
+  [ -n "$WL_X11" ] || return 1
+  [ "$OUTPUTS" = 2 ] || return 0
+  beside_first
 }
 
 start_mutter() {
-  local dir=$1
+  local dir=$1 mode=${SCREEN_W}x${SCREEN_H}
   runtime_dir "$dir"
   WL_SOCKET=wayland-mutter
   # Its window's size in the output's own pixels, and the output's
-  # (whole) scale.
-  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=${SCREEN_W}x${SCREEN_H} \
-    MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$SCALE \
+  # (whole) scale; its nested outputs are all of one size, side by side in
+  # its one window.
+  [ "$OUTPUTS" = 2 ] && mode=${OTHER_OUTPUT[2]}x${OTHER_OUTPUT[3]}
+  XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER MUTTER_DEBUG_DUMMY_MODE_SPECS=$mode \
+    MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$SCALE MUTTER_DEBUG_NUM_DUMMY_MONITORS=$OUTPUTS \
     HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- mutter --nested --wayland --wayland-display="$WL_SOCKET" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
@@ -139,7 +178,9 @@ start_mutter() {
 }
 
 start_kwin() {
-  local dir=$1
+  local dir=$1 size=(--width 1024 --height 768)
+  # Its outputs are all of one size, each a window of its own.
+  [ "$OUTPUTS" = 2 ] && size=(--width "${OTHER_OUTPUT[2]}" --height "${OTHER_OUTPUT[3]}" --output-count 2)
   runtime_dir "$dir"
   WL_SOCKET=wayland-kwin
   # The installed binary carries a file capability that this kind of
@@ -149,11 +190,13 @@ start_kwin() {
   printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/config/kxkbrc"
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
-    --socket "$WL_SOCKET" --width 1024 --height 768 --scale "$SCALE" >"$dir/log" 2>&1 &
+    --socket "$WL_SOCKET" "${size[@]}" --scale "$SCALE" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
   # kwin does not log its XWayland's display.
-  wait_for 60 x11_under "${COMPOSITOR_PIDS[-1]}"
+  wait_for 60 x11_under "${COMPOSITOR_PIDS[-1]}" || return 1
+  [ "$OUTPUTS" = 2 ] || return 0
+  beside_first
 }
 
 start_compositor() {
@@ -221,6 +264,11 @@ not_here() {
   # blocks to check (README.md).
   [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1" = weston/x11 ] && echo "weston enlarges XWayland's windows blurred" && return
   case $COMPOSITOR/$1/$2 in
+    # weston's X window manager leaves X windows where they asked to be in
+    # X's coordinates (the dialog shown on the second output is on the
+    # first in X's): no X client can tell which output weston shows it on,
+    # and its full screen there is in the first output's mode, centred.
+    weston/x11/two_outputs) echo "weston does not tell X clients where it shows them" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;
@@ -229,15 +277,26 @@ not_here() {
   esac
 }
 
+# places_as_asked: whether this compositor puts a window of this driver
+# where the program asks (mutter's and kwin's X windows), not where the
+# pointer is.
+places_as_asked() {
+  case $COMPOSITOR/$DRIVER in
+    mutter/x11 | kwin/x11) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 # sway's output is larger: the window scenarios enlarge a 640 x 480 mode
 # twice (the picture checker models the backdrop's stretch from that size
 # on), a window larger than the usual 1024 x 768.
 # At a scale other than 1 the output is 1024 x 768 logical pixels, so
-# many times more of its own.
+# many times more of its own; with two outputs, the two side by side.
 screen_size() {
-  case $1/$SCALE in
-    sway/1) echo 1400 1050 ;;
-    */1) echo 1024 768 ;;
+  case $1/$OUTPUTS/$SCALE in
+    */2/*) echo $((OTHER_OUTPUT[2] + MY_OUTPUT[2])) "$((OTHER_OUTPUT[3] > MY_OUTPUT[3] ? OTHER_OUTPUT[3] : MY_OUTPUT[3]))" ;;
+    sway/1/1) echo 1400 1050 ;;
+    */1/1) echo 1024 768 ;;
     *) "$PY" -c 'import sys; s = float(sys.argv[1]); print(round(1024 * s), round(768 * s))' "$SCALE" ;;
   esac
 }

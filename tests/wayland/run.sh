@@ -6,7 +6,8 @@
 # Ends with "N passed, M failed, K skipped" (one for each compositor,
 # driver and scenario). sway@2, sway@1.5, weston@2 and mutter@2 are the
 # compositor with its output at that scale, running the scale's scenarios
-# (WAYLAND_SCALE_SCENARIOS).
+# (WAYLAND_SCALE_SCENARIOS); weston+2 and sway+2 the compositor with two
+# outputs, running two_outputs.
 # WAYLAND_ONLY="weston sway@2" takes some compositors,
 # WAYLAND_SCENARIOS="text final" some scenarios; WAYLAND_JOBS how many
 # compositors run at once (by default half the cores, 2 to 4: the runs
@@ -16,16 +17,35 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
 NATIVE=${WAYLAND_NATIVE_DIR:-$REPO/build/native}
 ART=${WAYLAND_ARTIFACTS:-$REPO/build/wayland-artifacts}
-COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2 mutter@2})
+# sway@2 and the rest: the compositor with its output at that scale, for the
+# scale's scenarios. weston+2, sway+2: with two outputs, for the two
+# outputs' scenario alone (mutter+2 and kwin+2 too, outside the default
+# list: their outputs are of one size, so that the mode tells nothing).
+COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2 mutter@2 weston+2 sway+2})
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
-export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS}
-read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
+WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS two_outputs}
 # At an output scale: the last picture, and the dialog and the picture
 # after the flip (compositor.sh).
 export WAYLAND_SCALE_SCENARIOS=${WAYLAND_SCALE_SCENARIOS:-final cover}
-read -r -a SCALE_SCENARIO_LIST <<<"$WAYLAND_SCALE_SCENARIOS"
+# scenarios_of RUN: the scenarios a compositor's run takes: the scale's at a
+# scale, two_outputs where it has two outputs, the rest where it has one.
+scenarios_of() {
+  local s out=()
+  if [[ $1 == *@* ]]; then
+    echo "$WAYLAND_SCALE_SCENARIOS"
+    return
+  fi
+  for s in $WAYLAND_SCENARIOS; do
+    if [[ $1 == *+2 ]]; then
+      [ "$s" = two_outputs ] && out+=("$s")
+    elif [ "$s" != two_outputs ]; then
+      out+=("$s")
+    fi
+  done
+  echo "${out[*]}"
+}
 jobs=${WAYLAND_JOBS:-$(($(nproc) / 2))}
 [ "$jobs" -lt 2 ] && jobs=2
 [ "$jobs" -gt 4 ] && jobs=4
@@ -61,9 +81,15 @@ fi
 # Every step has a deadline of its own; this one catches the rest (the
 # compositor's own run takes about a minute).
 run_one() {
-  timeout -k 10 600 bash "$HERE/compositor.sh" "$1" "$ART/$1" >"$ART/$1.log" 2>&1 ||
-    echo "the run on $1 ended with code $?" >>"$ART/$1.log"
+  WAYLAND_SCENARIOS=$(scenarios_of "$1") timeout -k 10 600 bash "$HERE/compositor.sh" "$1" "$ART/$1" \
+    >"$ART/$1.log" 2>&1 || echo "the run on $1 ended with code $?" >>"$ART/$1.log"
 }
+# Runs with none of the scenarios asked for are left out.
+runs=()
+for c in "${COMPOSITORS[@]}"; do
+  [ -n "$(scenarios_of "$c")" ] && runs+=("$c")
+done
+COMPOSITORS=("${runs[@]}")
 running=0
 for c in "${COMPOSITORS[@]}"; do
   run_one "$c" &
@@ -87,11 +113,10 @@ for c in "${COMPOSITORS[@]}"; do
   fi
   # A run cut short leaves scenarios without a verdict: each is a failure.
   lines=$(wc -l <"$ART/$c/results")
-  expected=$((2 * ${#SCENARIO_LIST[@]}))
-  [ "$c" != "${c%@*}" ] && expected=$((2 * ${#SCALE_SCENARIO_LIST[@]}))
-  if [ "$lines" -lt "$expected" ] && ! grep -q '^FAIL - start' "$ART/$c/results"; then
-    echo "FAIL $c: $((expected - lines)) scenarios never ran to a verdict (see $ART/$c.log)"
-    failed=$((failed + expected - lines))
+  read -r -a SCENARIO_LIST <<<"$(scenarios_of "$c")"
+  if [ "$lines" -lt $((2 * ${#SCENARIO_LIST[@]})) ] && ! grep -q '^FAIL - start' "$ART/$c/results"; then
+    echo "FAIL $c: $((2 * ${#SCENARIO_LIST[@]} - lines)) scenarios never ran to a verdict (see $ART/$c.log)"
+    failed=$((failed + 2 * ${#SCENARIO_LIST[@]} - lines))
   fi
   while read -r verdict rest; do
     echo "$verdict $c $rest"

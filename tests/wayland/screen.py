@@ -4,6 +4,9 @@ no X window that xdotool could find.
 
     screen.py dialog --seconds S [--pid P]   prints "x y w h" of its client area
     screen.py gone --seconds S [--pid P]     until no dialog shows
+    screen.py dialog|gone ... --within X Y W H
+                                             looks at that part of the screen
+                                             alone (one output of two)
     screen.py black --seconds S [--pid P] --keep PNG
                                              until the screen is black (but
                                              for the pointer's corner); the
@@ -110,6 +113,8 @@ def main():
     p.add_argument("--shot", help="crisp: the look to check")
     p.add_argument("--rect", type=int, nargs=4, help="crisp: where in it")
     p.add_argument("--factor", type=int, default=2, help="crisp: the blocks' size")
+    p.add_argument("--within", type=int, nargs=4, metavar=("X", "Y", "W", "H"),
+                   help="dialog, gone: only a dialog in that part of the screen counts")
     args = p.parse_args()
     if args.what == "crisp":
         shot = np.asarray(check.Image.open(args.shot).convert("RGB"))
@@ -133,7 +138,14 @@ def main():
     seen = None
     while True:
         shot = look()
-        found = find_dialog(shot) if shot is not None else None
+        found = None
+        if shot is not None and args.within:
+            x, y, w, h = args.within
+            found = find_dialog(shot[y:y + h, x:x + w])
+            if found:
+                found = (found[0] + x, found[1] + y, found[2], found[3])
+        elif shot is not None:
+            found = find_dialog(shot)
         if args.what == "dialog" and found:
             # The same place twice in a row: it has been drawn, not moving in.
             if found == seen:
