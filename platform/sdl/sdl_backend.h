@@ -79,9 +79,9 @@ class SdlBackend final : public backend::Backend {
   std::vector<backend::NativeWindow> waylandWindows_;
   // Windows on Wayland the program destroyed, hidden and kept (DestroyWindow).
   std::vector<SDL_Window*> parked_;
-  // The windows asked for full screen on Wayland and when (UI thread
-  // only): one the compositor has not made full screen by the deadline is
-  // closed, with a word on standard error.
+  // The windows asked for full screen, on Wayland or of an X window
+  // manager, and when (UI thread only): one not made full screen by the
+  // deadline is closed, with a word on standard error.
   std::map<backend::NativeWindow, std::chrono::steady_clock::time_point> fullScreenAsked_;
   // Readable after each Wake, until the wait that it ended drains it; made
   // by Start while other threads may already wake.
@@ -107,6 +107,9 @@ class SdlBackend final : public backend::Backend {
   // time become closes.
   void ExposeAfterConfigure(const std::vector<SDL_Event>& events, std::vector<backend::Event>* out);
   void CheckFullScreen(std::vector<backend::Event>* out);
+  // Whether `native` covers its output, full screen as the compositor or
+  // the window manager says.
+  bool ShownFullScreen(SDL_Window* native) const;
 };
 
 }  // namespace standin::sdl
