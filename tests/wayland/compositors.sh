@@ -110,7 +110,7 @@ CONF
   rm -f "$dir/env"  # (a folder used before holds the last run's)
   setsid runuser -u "$WL_USER" -- env -i HOME="/var/lib/$WL_USER" PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$WL_RUNTIME" DISPLAY="$OUTER" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
-    WLR_X11_OUTPUTS=1 sway -c "$dir/config" >"$dir/log" 2>&1 &
+    WLR_X11_OUTPUTS=${OUTPUTS:-1} sway -c "$dir/config" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -s "$dir/env" || return 1
   read -r WL_SOCKET WL_X11 SWAY_IPC <"$dir/env"
@@ -147,6 +147,8 @@ start_kwin() {
   cp /usr/bin/kwin_wayland "$dir/kwin_wayland"
   mkdir -p "$dir/config"
   printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/config/kxkbrc"
+  # Full screen refused to the windows of one class (refusal.sh).
+  refusal_kwin_rules >"$dir/config/kwinrulesrc"
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
     --socket "$WL_SOCKET" --width 1024 --height 768 --scale "$SCALE" >"$dir/log" 2>&1 &
@@ -221,6 +223,11 @@ not_here() {
   # blocks to check (README.md).
   [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1" = weston/x11 ] && echo "weston enlarges XWayland's windows blurred" && return
   case $COMPOSITOR/$1/$2 in
+    # A compositor that will not show the program (refusal.sh): kwin's
+    # window rule refuses full screen; a sway without an output.
+    kwin/*/refused | sway/*/no_output) return 1 ;;
+    */refused) echo "full screen is refused on kwin" ;;
+    */no_output) echo "no output is tried on sway" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;

@@ -20,7 +20,8 @@ COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2 mu
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
-export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS}
+# Full screen refused (kwin), no output (sway): refusal.sh.
+export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS refused no_output}
 read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
 # At an output scale: the last picture, and the dialog and the picture
 # after the flip (compositor.sh).

@@ -1,0 +1,87 @@
+# Sourced by compositor.sh: a compositor that will not show the program.
+#
+#   refused    kwin, whose window rule refuses full screen to the windows of
+#              one class (refusal_kwin_rules, written where kwin reads its
+#              settings): the program must say so and end
+#   no_output  a second sway, in the same outer Xvfb, with not a single
+#              output: the program must say so and end at once
+#
+# Both on each driver: SDL's Wayland driver and the compositor's XWayland.
+# How each is provoked, and what was seen: README.md beside this.
+
+# The class the refusing rule matches: SDL gives it to the Wayland window as
+# its app_id (SDL_VIDEO_WAYLAND_WMCLASS), to the X window as its WM_CLASS
+# (SDL_VIDEO_X11_WMCLASS). No other scenario's program has it.
+REFUSED_CLASS=quorbel-refused
+
+# kwin's window rules (kwinrulesrc): full screen forced off ("Force", 2)
+# for the windows of that class, whatever they ask.
+refusal_kwin_rules() {
+  printf '%s\n' '[General]' count=1 rules=refused '' '[refused]' 'Description=full screen refused' \
+    "wmclass=$REFUSED_CLASS" wmclassmatch=1 fullscreen=false fullscreenrule=2
+}
+
+# ends_with CODE WHAT MS: the program's end within MS, with CODE.
+ends_with() {
+  local pressed
+  pressed=$(now_ms)
+  if app_exit "$3"; then
+    log "ended $(($(now_ms) - pressed)) ms after $2, code $RC"
+    [ "$RC" = "$1" ] || fail "$2: exit code $RC, not $1"
+  else
+    fail "$2: still running $3 ms after: killed"
+  fi
+}
+
+# said TEXT: the program's standard error says it.
+said() {
+  grep -qF "$1" "$RUN/program.err" || fail "it did not say \"$1\" (it said: $(brief "$RUN/program.err" 200))"
+}
+
+# Full screen asked for and refused: the backend waits 5 s for the
+# compositor's answer (its flags on Wayland, the window's _NET_WM_STATE on
+# X), then says so and closes the window; the program ends as on its close,
+# with 0. Meanwhile it shows its picture in the window it has (its first
+# size, 320 x 240, kept by kwin's rule).
+scenario_refused() {
+  app "$NATIVE/quorbel" SDL_VIDEO_WAYLAND_WMCLASS=$REFUSED_CLASS SDL_VIDEO_X11_WMCLASS=$REFUSED_CLASS
+  dialog || return
+  key Escape
+  dialog_gone
+  sleep 1
+  shot refused
+  # 5 s from the request (just after the dialog's close), and the slack of a
+  # loaded machine.
+  ends_with 0 "the full screen refused" 9000
+  if [ "$DRIVER" = wayland ]; then
+    said "the Wayland compositor did not make the window full screen"
+  else
+    said "the window manager did not make the window full screen"
+  fi
+}
+
+# No output at all: sway started with none (its x11 backend makes
+# WLR_X11_OUTPUTS windows, here 0), as when its only monitor is unplugged.
+# SDL's start fails on either driver (its Wayland video finds no wl_output;
+# the XWayland's RandR lists none), and the program says so and ends with 1
+# at once.
+scenario_no_output() {
+  local saved=("$WL_SOCKET" "$WL_RUNTIME" "$WL_X11" "${SWAY_IPC:-}") first=${#COMPOSITOR_PIDS[@]}
+  if OUTPUTS=0 start_sway "$RUN/compositor"; then
+    log "sway without an output: WAYLAND_DISPLAY=$WL_SOCKET XWayland=$WL_X11"
+    app "$NATIVE/quorbel"
+    ends_with 1 "its start without an output" 5000
+    if [ "$DRIVER" = wayland ]; then
+      said "the Wayland compositor at $WL_SOCKET has no output (no monitor) to show the program on"
+    else
+      said "the X server at $WL_X11 has no output (no monitor) to show the program on"
+    fi
+  else
+    fail "sway without an output did not start ($(tail -3 "$RUN/compositor/log" 2>/dev/null | tr '\n' ' '))"
+  fi
+  # That sway ended, the suite's own back.
+  local pid
+  for pid in "${COMPOSITOR_PIDS[@]:first}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  COMPOSITOR_PIDS=("${COMPOSITOR_PIDS[@]:0:first}")
+  read -r WL_SOCKET WL_RUNTIME WL_X11 SWAY_IPC <<<"${saved[*]}"
+}
