@@ -167,6 +167,20 @@ bool NoOutputError(const std::string& error) {
   return error == "The video driver did not add any displays" || error == "No available displays";
 }
 
+// What the program is told of a compositor (or X server) that answers but
+// shows nothing: its only monitor unplugged or switched off.
+std::string NoOutputFailure() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  // SDL takes the first driver that connects: X11 where DISPLAY is set.
+  bool onWayland = driver ? std::strcmp(driver, "wayland") == 0 : !(display && *display);
+  std::string where = onWayland ? std::string("the Wayland compositor at ") +
+                                      (wayland && *wayland ? wayland : "wayland-0")
+                                : std::string("the X server at ") + (display ? display : "");
+  return where + " has no output (no monitor) to show the program on";
+}
+
 // Places and sizes the inside of `native` (X11) by a request to the window
 // manager that is not waited for; SDL's own waits up to 100 ms for the new
 // size.
@@ -247,19 +261,7 @@ bool SdlBackend::Start() {
   }
   if (!ready) {
     failure_ = SDL_GetError();
-    if (NoOutputError(failure_)) {
-      // A compositor (or X server) that answers but shows nothing: its only
-      // monitor unplugged or switched off.
-      const char* driver = std::getenv("SDL_VIDEODRIVER");
-      const char* display = std::getenv("DISPLAY");
-      const char* wayland = std::getenv("WAYLAND_DISPLAY");
-      // SDL takes the first driver that connects: X11 where DISPLAY is set.
-      bool onWayland = driver ? std::strcmp(driver, "wayland") == 0 : !(display && *display);
-      failure_ = onWayland
-                     ? std::string("the Wayland compositor at ") + (wayland ? wayland : "wayland-0")
-                     : std::string("the X server at ") + (display ? display : "");
-      failure_ += " has no output (no monitor) to show the program on";
-    }
+    if (NoOutputError(failure_)) failure_ = NoOutputFailure();
     if (failure_.empty()) failure_ = "no video driver";
   } else if (IsHeadlessName(SDL_GetCurrentVideoDriver()) &&
              !IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) {
@@ -299,8 +301,10 @@ bool SdlBackend::Start() {
     // blurs it). Read when the texture is made.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
   }
-  if (ready && IsDriver("wayland") && SDL_GetNumVideoDisplays() < 1) {
-    failure_ = "the Wayland compositor offers no output to show the program on";
+  // SDL 2.26 fails its start itself there (above); an SDL that starts
+  // without a display says so here.
+  if (ready && SDL_GetNumVideoDisplays() < 1) {
+    failure_ = NoOutputFailure();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ready = false;
   }
