@@ -567,7 +567,7 @@ scenario_alt_enter_banner() {
   finish_exact
 }
 
-read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 window_default window_resize_banner alt_enter_pause alt_enter_banner refused no_output}"
+read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 window_default window_resize_banner alt_enter_pause alt_enter_banner refused no_output unplugged}"
 # At a scale, the scenarios of the scale (run.sh).
 [ "$SCALE" != 1 ] && read -r -a SCENARIOS <<<"${WAYLAND_SCALE_SCENARIOS:-final cover}"
 for DRIVER in wayland x11; do

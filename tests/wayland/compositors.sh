@@ -151,7 +151,7 @@ start_kwin() {
   refusal_kwin_rules >"$dir/config/kwinrulesrc"
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
-    --socket "$WL_SOCKET" --width 1024 --height 768 --scale "$SCALE" >"$dir/log" 2>&1 &
+    --socket "$WL_SOCKET" --width 1024 --height 768 --scale "$SCALE" --output-count "${OUTPUTS:-1}" >"$dir/log" 2>&1 &
   COMPOSITOR_PIDS+=($!)
   wait_for 60 test -S "$WL_RUNTIME/$WL_SOCKET" || return 1
   # kwin does not log its XWayland's display.
@@ -224,10 +224,12 @@ not_here() {
   [ "$SCALE" != 1 ] && [ "$COMPOSITOR/$1" = weston/x11 ] && echo "weston enlarges XWayland's windows blurred" && return
   case $COMPOSITOR/$1/$2 in
     # A compositor that will not show the program (refusal.sh): kwin's
-    # window rule refuses full screen; a sway without an output.
-    kwin/*/refused | sway/*/no_output) return 1 ;;
+    # window rule refuses full screen; a sway without an output; a kwin
+    # whose output goes.
+    kwin/*/refused | sway/*/no_output | kwin/*/unplugged) return 1 ;;
     */refused) echo "full screen is refused on kwin" ;;
     */no_output) echo "no output is tried on sway" ;;
+    */unplugged) echo "an output is unplugged on kwin" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;

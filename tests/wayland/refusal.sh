@@ -5,6 +5,9 @@
 #              settings): the program must say so and end
 #   no_output  a second sway, in the same outer Xvfb, with not a single
 #              output: the program must say so and end at once
+#   unplugged  a second kwin with two outputs, the one the program is on
+#              taken away while the banner is typed: the picture must
+#              carry on on the other
 #
 # Both on each driver: SDL's Wayland driver and the compositor's XWayland.
 # How each is provoked, and what was seen: README.md beside this.
@@ -84,4 +87,70 @@ scenario_no_output() {
   for pid in "${COMPOSITOR_PIDS[@]:first}"; do kill -TERM -- "-$pid" 2>/dev/null; done
   COMPOSITOR_PIDS=("${COMPOSITOR_PIDS[@]:0:first}")
   read -r WL_SOCKET WL_RUNTIME WL_X11 SWAY_IPC <<<"${saved[*]}"
+}
+
+# The output the program shows its full screen on unplugged while the
+# banner is typed: a second kwin, in the same outer Xvfb, with two outputs
+# (its x11 backend's --output-count 2, two windows over each other at the
+# outer screen's corner). kwin removes an output whose window is asked to
+# close (WM_DELETE_WINDOW, as a window manager's close box asks), and moves
+# its windows to the one left. The picture must carry on there, full screen,
+# the banner going on, nothing said, and Escape end the program with 0.
+scenario_unplugged() {
+  local saved=("$WL_SOCKET" "$WL_RUNTIME" "$WL_X11" "$WL_XAUTHORITY") first=${#COMPOSITOR_PIDS[@]}
+  local before outputs=() w mine=
+  before=$(output_windows)
+  if OUTPUTS=2 start_kwin "$RUN/compositor" &&
+    wait_for 30 eval 'outputs=($(comm -13 <(echo "$before") <(output_windows))); [ ${#outputs[@]} -eq 2 ]'; then
+    log "kwin with two outputs (windows ${outputs[*]}): WAYLAND_DISPLAY=$WL_SOCKET XWayland=$WL_X11"
+    app "$NATIVE/quorbel"
+    # The dialog is on one of the two: each brought to the top in turn.
+    for w in "${outputs[@]}"; do
+      DISPLAY=$OUTER xdotool windowraise "$w"
+      screen_py dialog --seconds 5 --pid "$APP" >/dev/null && { mine=$w; break; }
+    done
+    if [ -z "$mine" ]; then
+      fail "the dialog showed on neither output"
+      shot no-dialog
+    else
+      log "the dialog is on the output of window $mine"
+      park_pointer
+      key Escape
+      dialog_gone
+      check_py watch --assets "$RUN/run" --until 3 --seconds 30 --pid "$APP" >"$RUN/watch-3.json" 2>&1 ||
+        fail "the banner never showed ($(brief "$RUN/watch-3.json"))"
+      shot before-unplug
+      DISPLAY=$OUTER timeout 10 "$PY" -c '
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object("window", int(sys.argv[1], 0))
+w.send_event(protocol.event.ClientMessage(window=w, client_type=d.intern_atom("WM_PROTOCOLS"),
+    data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
+d.sync()' "$mine" 2>>"$RUN/unplug.log"
+      wait_for 10 eval '! output_windows | grep -qx "$mine"' || fail "kwin kept the output of window $mine"
+      log "unplugged the output of window $mine"
+      # The banner goes on, on the output left, full screen.
+      check_py watch --assets "$RUN/run" --until 10 --seconds 30 --pid "$APP" >"$RUN/watch-10.json" 2>&1 ||
+        fail "the banner did not carry on on the output left ($(brief "$RUN/watch-10.json"))"
+      shot after-unplug
+      park_pointer
+      key Escape
+      ends_with 0 "Escape on the output left" 2000
+      [ -s "$RUN/program.err" ] && fail "it said: $(brief "$RUN/program.err" 200)"
+    fi
+  else
+    fail "kwin with two outputs did not start ($(tail -3 "$RUN/compositor/log" 2>/dev/null | tr '\n' ' '))"
+  fi
+  # That kwin ended, the suite's own back.
+  local pid
+  [ -n "${APP:-}" ] && kill -9 "$APP" 2>/dev/null
+  for pid in "${COMPOSITOR_PIDS[@]:first}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  COMPOSITOR_PIDS=("${COMPOSITOR_PIDS[@]:0:first}")
+  WL_SOCKET=${saved[0]} WL_RUNTIME=${saved[1]} WL_X11=${saved[2]} WL_XAUTHORITY=${saved[3]}
+}
+
+# The windows on the outer screen, sorted: a nested compositor's outputs.
+output_windows() {
+  xwininfo -display "$OUTER" -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | sort
 }

@@ -20,8 +20,9 @@ COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2 mu
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
-# Full screen refused (kwin), no output (sway): refusal.sh.
-export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS refused no_output}
+# Full screen refused (kwin), no output (sway), an output unplugged (kwin):
+# refusal.sh.
+export WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS refused no_output unplugged}
 read -r -a SCENARIO_LIST <<<"$WAYLAND_SCENARIOS"
 # At an output scale: the last picture, and the dialog and the picture
 # after the flip (compositor.sh).
@@ -40,7 +41,7 @@ done
 # where the compositor draws none). scripts/install-deps.sh installs them for
 # ./test.sh; here for a run of this suite alone.
 need=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
-  libdecor-0-plugin-1-cairo x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
+  libdecor-0-plugin-1-cairo python3-xlib x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
