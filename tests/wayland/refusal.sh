@@ -101,7 +101,7 @@ scenario_unplugged() {
   local before outputs=() w mine=
   before=$(output_windows)
   if OUTPUTS=2 start_kwin "$RUN/compositor" &&
-    wait_for 30 eval 'outputs=($(comm -13 <(echo "$before") <(output_windows))); [ ${#outputs[@]} -eq 2 ]'; then
+    wait_for 30 two_new_outputs; then
     log "kwin with two outputs (windows ${outputs[*]}): WAYLAND_DISPLAY=$WL_SOCKET XWayland=$WL_X11"
     app "$NATIVE/quorbel"
     # The dialog is on one of the two: each brought to the top in turn.
@@ -128,7 +128,7 @@ w = d.create_resource_object("window", int(sys.argv[1], 0))
 w.send_event(protocol.event.ClientMessage(window=w, client_type=d.intern_atom("WM_PROTOCOLS"),
     data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
 d.sync()' "$mine" 2>>"$RUN/unplug.log"
-      wait_for 10 eval '! output_windows | grep -qx "$mine"' || fail "kwin kept the output of window $mine"
+      wait_for 10 output_gone || fail "kwin kept the output of window $mine"
       log "unplugged the output of window $mine"
       # The banner goes on, on the output left, full screen.
       check_py watch --assets "$RUN/run" --until 10 --seconds 30 --pid "$APP" >"$RUN/watch-10.json" 2>&1 ||
@@ -154,3 +154,10 @@ d.sync()' "$mine" 2>>"$RUN/unplug.log"
 output_windows() {
   xwininfo -display "$OUTER" -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | sort
 }
+# (scenario_unplugged's) the two windows of the new kwin's outputs, those
+# not there $before, into outputs; the window $mine gone.
+two_new_outputs() {
+  mapfile -t outputs < <(comm -13 <(echo "$before") <(output_windows))
+  [ ${#outputs[@]} -eq 2 ]
+}
+output_gone() { ! output_windows | grep -qx "$mine"; }
