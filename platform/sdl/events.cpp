@@ -250,6 +250,7 @@ void SdlBackend::CheckFullScreen(std::vector<backend::Event>* out) {
       close.kind = backend::EventKind::kClose;
       close.window = it->first;
       out->push_back(close);
+      closedForFailure_ = true;
     }
     it = fullScreenAsked_.erase(it);
   }

@@ -22,6 +22,7 @@ class SdlBackend final : public backend::Backend {
   bool Start() override;
   bool Started() const override;
   std::string StartFailure() const override;
+  bool ClosedForFailure() const override { return closedForFailure_.load(); }
   std::optional<backend::DisplayMode> DesktopMode() override;
 
   backend::NativeWindow CreateWindow(const backend::WindowSpec& spec) override;
@@ -83,6 +84,8 @@ class SdlBackend final : public backend::Backend {
   // manager, and when (UI thread only): one not made full screen by the
   // deadline is closed, with a word on standard error.
   std::map<backend::NativeWindow, std::chrono::steady_clock::time_point> fullScreenAsked_;
+  // Set when one was closed so (ClosedForFailure).
+  std::atomic<bool> closedForFailure_{false};
   // Readable after each Wake, until the wait that it ended drains it; made
   // by Start while other threads may already wake.
   std::atomic<int> wakeFd_{-1};

@@ -44,8 +44,9 @@ said() {
 # Full screen asked for and refused: the backend waits 5 s for the
 # compositor's answer (its flags on Wayland, the window's _NET_WM_STATE on
 # X), then says so and closes the window; the program ends as on its close,
-# with 0. Meanwhile it shows its picture in the window it has (its first
-# size, 320 x 240, kept by kwin's rule).
+# and the process with 1 (the program's 0 would say all went well).
+# Meanwhile it shows its picture in the window it has (its first size,
+# 320 x 240, kept by kwin's rule).
 scenario_refused() {
   app "$NATIVE/quorbel" SDL_VIDEO_WAYLAND_WMCLASS=$REFUSED_CLASS SDL_VIDEO_X11_WMCLASS=$REFUSED_CLASS
   dialog || return
@@ -55,7 +56,7 @@ scenario_refused() {
   shot refused
   # 5 s from the request (just after the dialog's close), and the slack of a
   # loaded machine.
-  ends_with 0 "the full screen refused" 9000
+  ends_with 1 "the full screen refused" 9000
   if [ "$DRIVER" = wayland ]; then
     said "the Wayland compositor did not make the window full screen"
   else
