@@ -28,9 +28,10 @@ if [ "${1:-run}" = test ]; then
   need+=(x11-xkb-utils x11-xserver-utils xkb-data locales)
   # The native build on Wayland compositors, each nested in an Xvfb, with
   # their XWayland, kwin's own decorations and libdecor's (SDL's Wayland
-  # driver draws with it where the compositor draws none).
+  # driver draws with it where the compositor draws none). python3-xlib asks
+  # a compositor's output window to close: that output unplugged.
   need+=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
-         libdecor-0-plugin-1-cairo)
+         libdecor-0-plugin-1-cairo python3-xlib)
   # Text composed with a real input method: IBus with m17n's engines, and
   # Debian's Python with IBus's bindings for the suite's own panel.
   need+=(ibus ibus-m17n m17n-db python3-gi gir1.2-ibus-1.0)

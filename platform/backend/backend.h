@@ -199,6 +199,11 @@ class Backend {
   virtual bool Started() const = 0;
   // Why Start failed, in words for the user ("DISPLAY is not set").
   virtual std::string StartFailure() const = 0;
+  // Whether the backend closed a window of the program's because the
+  // display would not show it (a full screen the compositor refused),
+  // having said why: the process then ends with 1, not the program's 0.
+  // Any thread.
+  virtual bool ClosedForFailure() const { return false; }
   // The desktop's mode; nullopt when there is no real screen (not started,
   // or a driver with no screen behind it). Any thread.
   virtual std::optional<DisplayMode> DesktopMode() = 0;

@@ -42,6 +42,11 @@ bool BackendReady() {
   return OnUiThread() && b.Start();
 }
 
+int ProcessEndCode(int programCode) {
+  backend::Backend& b = backend::TheBackend();
+  return programCode == 0 && b.Started() && b.ClosedForFailure() ? 1 : programCode;
+}
+
 DesktopMode OutputMode() {
   DesktopMode mode{640, 480, 32};
   if (watch::Watcher* watcher = watch::Current())

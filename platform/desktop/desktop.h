@@ -15,6 +15,11 @@ void TakeMainThread();
 // without a display, and off the UI thread before it was started.
 bool BackendReady();
 
+// The code the process ends with when the program returns `programCode`:
+// 1 in place of 0 where the backend closed the program's window because
+// the display would not show it (it has said why), else the program's.
+int ProcessEndCode(int programCode);
+
 struct DesktopMode {
   int width;
   int height;

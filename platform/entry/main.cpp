@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
     if (commandLine == empty) commandLine = argv[i];
   }
   int code = WinMain(standin::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
-  standin::kernel::EndProcess(code);
+  standin::kernel::EndProcess(standin::desktop::ProcessEndCode(code));
 }

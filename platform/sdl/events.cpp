@@ -34,7 +34,8 @@ constexpr int kLongestIdleMs = 100;
 // A driver without a connection to sleep on is looked at this often.
 constexpr int kUnconnectedIdleMs = 10;
 
-// How long a Wayland compositor has to make a window full screen.
+// How long a Wayland compositor, or an X window manager, has to make a
+// window full screen.
 constexpr std::chrono::seconds kFullScreenAnswer{5};
 
 // Whether a key is down: SDL repeats it in its event pump.
@@ -234,24 +235,22 @@ void SdlBackend::CheckFullScreen(std::vector<backend::Event>* out) {
       ++it;
       continue;
     }
-    // By now the compositor has answered: SDL follows its answer in the
-    // window's flags and size.
-    SDL_Rect output{0, 0, 0, 0};
-    int display = SDL_GetWindowDisplayIndex(native);
-    bool known = display >= 0 && SDL_GetDisplayBounds(display, &output) == 0;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(native, &w, &h);
-    bool full = (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) && known && w == output.w &&
-                h == output.h;
-    if (!full) {
+    // By now the compositor (the window manager) has answered.
+    if (!ShownFullScreen(native)) {
+      SDL_Rect output{0, 0, 0, 0};
+      int display = SDL_GetWindowDisplayIndex(native);
+      if (display >= 0) SDL_GetDisplayBounds(display, &output);
+      int w = 0, h = 0;
+      SDL_GetWindowSize(native, &w, &h);
       std::fprintf(stderr,
-                   "the Wayland compositor did not make the window full screen "
+                   "the %s did not make the window full screen "
                    "(%d x %d on an output of %d x %d): ending\n",
-                   w, h, output.w, output.h);
+                   wayland_ ? "Wayland compositor" : "window manager", w, h, output.w, output.h);
       backend::Event close;
       close.kind = backend::EventKind::kClose;
       close.window = it->first;
       out->push_back(close);
+      closedForFailure_ = true;
     }
     it = fullScreenAsked_.erase(it);
   }
@@ -268,10 +267,8 @@ void SdlBackend::TakeEvents(std::vector<backend::Event>* out) {
   // Through text-input-v3 the text comes in the order the compositor sent
   // it, the keys Fcitx or IBus let through included.
   if (!textInputV3_) CommitsBeforeTheirKeys(&events);
-  if (wayland_) {
-    ExposeAfterConfigure(events, out);
-    CheckFullScreen(out);
-  }
+  if (wayland_) ExposeAfterConfigure(events, out);
+  CheckFullScreen(out);
   // Keys SDL gives no window go to the one with the keyboard.
   auto keyboardWindow = [this](Uint32 windowId) -> backend::NativeWindow {
     if (windowId && SDL_GetWindowFromID(windowId)) return windowId;

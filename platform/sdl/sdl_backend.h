@@ -23,6 +23,7 @@ class SdlBackend final : public backend::Backend {
   bool Start() override;
   bool Started() const override;
   std::string StartFailure() const override;
+  bool ClosedForFailure() const override { return closedForFailure_.load(); }
   std::optional<backend::DisplayMode> DesktopMode() override;
 
   backend::NativeWindow CreateWindow(const backend::WindowSpec& spec) override;
@@ -80,10 +81,12 @@ class SdlBackend final : public backend::Backend {
   std::vector<backend::NativeWindow> waylandWindows_;
   // Windows on Wayland the program destroyed, hidden and kept (DestroyWindow).
   std::vector<SDL_Window*> parked_;
-  // The windows asked for full screen on Wayland and when (UI thread
-  // only): one the compositor has not made full screen by the deadline is
-  // closed, with a word on standard error.
+  // The windows asked for full screen, on Wayland or of an X window
+  // manager, and when (UI thread only): one not made full screen by the
+  // deadline is closed, with a word on standard error.
   std::map<backend::NativeWindow, std::chrono::steady_clock::time_point> fullScreenAsked_;
+  // Set when one was closed so (ClosedForFailure).
+  std::atomic<bool> closedForFailure_{false};
   // Readable after each Wake, until the wait that it ended drains it; made
   // by Start while other threads may already wake.
   std::atomic<int> wakeFd_{-1};
@@ -123,6 +126,9 @@ class SdlBackend final : public backend::Backend {
   // time become closes.
   void ExposeAfterConfigure(const std::vector<SDL_Event>& events, std::vector<backend::Event>* out);
   void CheckFullScreen(std::vector<backend::Event>* out);
+  // Whether `native` covers its output, full screen as the compositor or
+  // the window manager says.
+  bool ShownFullScreen(SDL_Window* native) const;
 };
 
 }  // namespace standin::sdl

@@ -132,6 +132,55 @@ bool RequestFullScreen(SDL_Window* native, bool on) {
 #endif
 }
 
+// Whether the window manager says `native` is full screen (its
+// _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN); false when not on X11.
+bool X11StateFullScreen(SDL_Window* native) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Info(native, &info)) return false;
+  Display* display = info.info.x11.display;
+  Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type;
+  int format;
+  unsigned long count, left;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, info.info.x11.window, state, 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &left, &data) == Success &&
+      type == XA_ATOM && format == 32 && data) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    found = std::find(atoms, atoms + count, full) != atoms + count;
+  }
+  if (data) XFree(data);
+  return found;
+#else
+  (void)native;
+  return false;
+#endif
+}
+
+// SDL's words when the display has not a single output: its own check
+// after any driver's start, and its X11 driver's when RandR lists none (an
+// XWayland whose compositor has no output).
+bool NoOutputError(const std::string& error) {
+  return error == "The video driver did not add any displays" || error == "No available displays";
+}
+
+// What the program is told of a compositor (or X server) that answers but
+// shows nothing: its only monitor unplugged or switched off.
+std::string NoOutputFailure() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  // SDL takes the first driver that connects: X11 where DISPLAY is set.
+  bool onWayland = driver ? std::strcmp(driver, "wayland") == 0 : !(display && *display);
+  std::string where = onWayland ? std::string("the Wayland compositor at ") +
+                                      (wayland && *wayland ? wayland : "wayland-0")
+                                : std::string("the X server at ") + (display ? display : "");
+  return where + " has no output (no monitor) to show the program on";
+}
+
 // Places and sizes the inside of `native` (X11) by a request to the window
 // manager that is not waited for; SDL's own waits up to 100 ms for the new
 // size.
@@ -212,6 +261,7 @@ bool SdlBackend::Start() {
   }
   if (!ready) {
     failure_ = SDL_GetError();
+    if (NoOutputError(failure_)) failure_ = NoOutputFailure();
     if (failure_.empty()) failure_ = "no video driver";
   } else if (IsHeadlessName(SDL_GetCurrentVideoDriver()) &&
              !IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) {
@@ -251,8 +301,10 @@ bool SdlBackend::Start() {
     // blurs it). Read when the texture is made.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
   }
-  if (ready && IsDriver("wayland") && SDL_GetNumVideoDisplays() < 1) {
-    failure_ = "the Wayland compositor offers no output to show the program on";
+  // SDL 2.26 fails its start itself there (above); an SDL that starts
+  // without a display says so here.
+  if (ready && SDL_GetNumVideoDisplays() < 1) {
+    failure_ = NoOutputFailure();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ready = false;
   }
@@ -469,7 +521,9 @@ void SdlBackend::EnterFullScreen(backend::NativeWindow window, const backend::Di
     RequestFullScreen(native, true);
   else if (!x11)
     SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (wayland_) fullScreenAsked_[window] = std::chrono::steady_clock::now();
+  // Whoever places the window may refuse: its answer is looked at later
+  // (CheckFullScreen).
+  if (wayland_ || managed) fullScreenAsked_[window] = std::chrono::steady_clock::now();
   SDL_RaiseWindow(native);
   // Wayland has no such request: the compositor gives the keyboard.
   if (!wayland_) SDL_SetWindowInputFocus(native);
@@ -483,6 +537,19 @@ void SdlBackend::LeaveFullScreen(backend::NativeWindow window) {
   RequestFullScreen(native, false);
   SDL_SetWindowFullscreen(native, 0);
   SDL_SetWindowAlwaysOnTop(native, SDL_FALSE);
+}
+
+bool SdlBackend::ShownFullScreen(SDL_Window* native) const {
+  SDL_Rect output{0, 0, 0, 0};
+  int display = SDL_GetWindowDisplayIndex(native);
+  if (display < 0 || SDL_GetDisplayBounds(display, &output) != 0) return false;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(native, &w, &h);
+  // SDL's Wayland video follows the compositor's answer in the window's
+  // flags; on X11 the window manager's is in the window's state.
+  bool full = wayland_ ? (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) != 0
+                       : X11StateFullScreen(native);
+  return full && w == output.w && h == output.h;
 }
 
 bool SdlBackend::ShowsWindowed() const { return true; }

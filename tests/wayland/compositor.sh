@@ -31,6 +31,7 @@ mkdir -p "$ART"
 : >"$ART/results"
 source "$REPO/scripts/xvfb.sh"
 source "$HERE/compositors.sh"
+source "$HERE/refusal.sh"
 # The outer screen's size, the compositor's output (compositors.sh).
 read -r SCREEN_W SCREEN_H < <(screen_size "$COMPOSITOR")
 # At a scale the checks look at the program's picture in logical pixels:
@@ -650,7 +651,7 @@ scenario_alt_enter_banner() {
   finish_exact
 }
 
-read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 window_default window_resize_banner alt_enter_pause alt_enter_banner}"
+read -r -a SCENARIOS <<<"${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 window_default window_resize_banner alt_enter_pause alt_enter_banner refused no_output unplugged}"
 # At a scale, the scenarios of the scale (run.sh).
 [ "$SCALE" != 1 ] && read -r -a SCENARIOS <<<"${WAYLAND_SCALE_SCENARIOS:-final cover}"
 for DRIVER in wayland x11; do

@@ -188,6 +188,8 @@ start_kwin() {
   cp /usr/bin/kwin_wayland "$dir/kwin_wayland"
   mkdir -p "$dir/config"
   printf '[Layout]\nLayoutList=de\nUse=true\n' >"$dir/config/kxkbrc"
+  # Full screen refused to the windows of one class (refusal.sh).
+  if declare -F refusal_kwin_rules >/dev/null; then refusal_kwin_rules >"$dir/config/kwinrulesrc"; fi
   XDG_RUNTIME_DIR=$WL_RUNTIME DISPLAY=$OUTER HOME="$dir" XDG_CONFIG_HOME="$dir/config" \
     setsid dbus-run-session -- "$dir/kwin_wayland" --x11-display "$OUTER" --xwayland \
     --socket "$WL_SOCKET" "${size[@]}" --scale "$SCALE" >"$dir/log" 2>&1 &
@@ -269,6 +271,13 @@ not_here() {
     # first in X's): no X client can tell which output weston shows it on,
     # and its full screen there is in the first output's mode, centred.
     weston/x11/two_outputs) echo "weston does not tell X clients where it shows them" ;;
+    # A compositor that will not show the program (refusal.sh): kwin's
+    # window rule refuses full screen; a sway without an output; a kwin
+    # whose output goes.
+    kwin/*/refused | sway/*/no_output | kwin/*/unplugged) return 1 ;;
+    */refused) echo "full screen is refused on kwin" ;;
+    */no_output) echo "no output is tried on sway" ;;
+    */unplugged) echo "an output is unplugged on kwin" ;;
     # The window mode on one compositor, through SDL's Wayland driver: sway,
     # whose command resizes a client's window (tests/e2e has it on X11).
     sway/wayland/window_* | sway/wayland/alt_enter_*) return 1 ;;

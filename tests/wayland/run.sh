@@ -25,7 +25,9 @@ COMPOSITORS=(${WAYLAND_ONLY:-weston sway mutter kwin sway@2 sway@1.5 weston@2 mu
 # The scenarios (compositor.sh), each on both drivers.
 # The window mode's on sway's Wayland alone (compositors.sh, not_here).
 WINDOW_SCENARIOS="window_default window_resize_banner alt_enter_pause alt_enter_banner"
-WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS two_outputs}
+# Full screen refused (kwin), no output (sway), an output unplugged (kwin):
+# refusal.sh.
+WAYLAND_SCENARIOS=${WAYLAND_SCENARIOS:-text final pause early close_box alt_f4 $WINDOW_SCENARIOS two_outputs refused no_output unplugged}
 # At an output scale: the last picture, and the dialog and the picture
 # after the flip (compositor.sh).
 export WAYLAND_SCALE_SCENARIOS=${WAYLAND_SCALE_SCENARIOS:-final cover}
@@ -59,7 +61,7 @@ done
 # where the compositor draws none). scripts/install-deps.sh installs them for
 # ./test.sh; here for a run of this suite alone.
 need=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
-  libdecor-0-plugin-1-cairo x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
+  libdecor-0-plugin-1-cairo python3-xlib x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
