@@ -19,14 +19,7 @@ PY=/usr/bin/python3
 # this suite alone.
 need=(kwin-wayland sway xwayland x11-xserver-utils fcitx5 fcitx5-modules fcitx5-m17n m17n-db xvfb x11-xkb-utils xdotool x11-apps imagemagick
   python3-numpy python3-pil dbus-daemon)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-    --no-install-recommends "${missing[@]}" >/dev/null || { echo "ime-wayland: cannot install ${missing[*]}"; exit 1; }
-fi
+bash "$REPO/scripts/need-packages.sh" ime-wayland "${need[@]}" || exit 1
 rm -rf "$ART"
 mkdir -p "$ART"
 # sway refuses to run as root: it runs as the Wayland suite's own user.

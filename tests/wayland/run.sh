@@ -62,14 +62,7 @@ done
 # ./test.sh; here for a run of this suite alone.
 need=(weston sway mutter kwin-wayland kwin-style-breeze xwayland libdecor-0-0
   libdecor-0-plugin-1-cairo python3-xlib x11-xserver-utils xvfb x11-xkb-utils xdotool x11-apps imagemagick python3-numpy python3-pil dbus-daemon)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-    --no-install-recommends "${missing[@]}" >/dev/null || { echo "wayland: cannot install ${missing[*]}"; exit 1; }
-fi
+bash "$REPO/scripts/need-packages.sh" wayland "${need[@]}" || exit 1
 # sway refuses to run as root: it runs as a user of the suite's own.
 WL_USER=quorbel-wayland
 if [ "$(id -u)" -eq 0 ] && ! id "$WL_USER" >/dev/null 2>&1; then

@@ -13,7 +13,7 @@
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import {browser, canvasPixels, check, root, serve} from './lib.mjs';
+import {browser, canvasPixels, check, root, savePng, serve} from './lib.mjs';
 
 const [site, artifacts, ...only] = process.argv.slice(2);
 const E2E = path.join(root, 'tests/e2e');
@@ -27,13 +27,7 @@ function python(script, args) {
 }
 
 async function saveCanvas(page, file) {
-  const shot = await canvasPixels(page);
-  const raw = file + '.rgba';
-  fs.writeFileSync(raw, shot.rgba);
-  const r = spawnSync('convert', ['-size', `${shot.width}x${shot.height}`, '-depth', '8', 'rgba:' + raw, file]);
-  fs.unlinkSync(raw);
-  check(r.status === 0, 'convert failed: ' + r.stderr);
-  return shot;
+  return savePng(await canvasPixels(page), file);
 }
 
 // The canvas's box on the page, its size in pixels and how it is drawn.
