@@ -18,12 +18,8 @@ SoundSchedule::Clock::duration SoundSchedule::TimeOf(size_t bytes) const {
 
 void SoundSchedule::Add(std::shared_ptr<const std::vector<uint8_t>> samples,
                         std::function<void()> finished, Clock::time_point asked) {
-  if (!sounds_.empty()) {
-    Sound& last = sounds_.back();
-    if (last.started) last.replaced = true;
-    // A clock read on another thread may be a little behind the last one.
-    asked = std::max(asked, last.asked);
-  }
+  // A clock read on another thread may be a little behind the last one.
+  if (!sounds_.empty()) asked = std::max(asked, sounds_.back().asked);
   sounds_.push_back(Sound{std::move(samples), std::move(finished), asked});
   while (sounds_.size() > kMostWaiting) sounds_.pop_front();
 }
@@ -40,10 +36,11 @@ void SoundSchedule::Fill(uint8_t* out, size_t length, uint8_t silence, Clock::ti
     Sound& sound = sounds_.front();
     const bool newest = sounds_.size() == 1;
     // A sound that a newer one follows keeps its place on the clock: its
-    // samples, then silence, until the next was asked for; unless it
-    // already played then, and so stops now.
+    // samples, then silence, until the next was asked for. On a device that
+    // keeps time that much has gone out by then, and the next starts at
+    // once; one that came late (its thread starved) plays the rest first.
     size_t end = sound.Size();
-    if (!newest) end = sound.replaced ? 0 : BytesIn(sounds_[1].asked - sound.asked);
+    if (!newest) end = BytesIn(sounds_[1].asked - sound.asked);
     if (sound.position >= end) {
       if (newest) {
         sound.ended = true;

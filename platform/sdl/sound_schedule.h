@@ -6,8 +6,8 @@
 // last buffer. Each of them then sounds for as long as it would have before
 // the next was asked for, as on a device that had been taking samples all
 // along, instead of the newest alone: a key strike followed closely by
-// another is heard, not dropped. A sound already playing when the next is
-// asked for stops at the next buffer, as before.
+// another is heard, not dropped, and one whose device stalled while it
+// played is not cut short.
 #pragma once
 
 #include <chrono>
@@ -53,10 +53,9 @@ class SoundSchedule {
     std::shared_ptr<const std::vector<uint8_t>> samples;
     std::function<void()> finished;
     Clock::time_point asked;
-    size_t position = 0;    // bytes gone out
-    bool started = false;   // its first samples went out
-    bool replaced = false;  // the next was asked for while it played: it stops
-    bool ended = false;     // its last sample went out
+    size_t position = 0;   // bytes gone out
+    bool started = false;  // its first samples went out
+    bool ended = false;    // its last sample went out
     size_t Size() const { return samples ? samples->size() : 0; }
   };
   // Bytes of the whole frames that play in `d`, and the time `bytes` play.

@@ -1,6 +1,6 @@
 // Sounds laid out on the device's clock: a device that comes late still
 // plays each sound asked for, for as long as it would have played before the
-// next was asked for; a sound that played when the next came stops.
+// next was asked for.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,20 +57,35 @@ TEST(SoundSchedule, SoundsAskedBeforeALateBufferEachKeepTheirTime) {
   }
 }
 
-TEST(SoundSchedule, ASoundPlayingWhenTheNextComesStopsAtTheNextBuffer) {
+TEST(SoundSchedule, ASoundPlayingWhenTheNextComesPlaysUntilTheNextWasAsked) {
   const Clock::time_point t0{milliseconds(1000)};
-  SoundSchedule schedule(1, kFrequency);
-  int finishedA = 0, finishedB = 0;
-  schedule.Add(
-      Sound('A', 30), [&] { ++finishedA; }, t0);
-  std::string heard = Play(schedule, t0, 1, 5);
-  schedule.Add(
-      Sound('B', 7), [&] { ++finishedB; }, t0 + milliseconds(6));
-  heard += Play(schedule, t0 + milliseconds(5), 3, 5);
-  EXPECT_EQ(heard, "AAAAABBBBBBB........");
-  EXPECT_EQ(finishedA, 0) << "dropped, never finished";
-  EXPECT_EQ(finishedB, 1) << "finished once the device asked for more";
-  EXPECT_FALSE(schedule.Busy());
+  struct {
+    const char* what;
+    int nextAt;    // ms after t0 that B is asked for
+    int resumeAt;  // ms after t0 of the device's next buffer
+    std::string heard;
+  } cases[] = {
+      // A device that keeps time: B starts with the buffer after it.
+      {"in time", 6, 5, "AAAAAABBBBBBB......."},
+      // Its thread starved for 95 ms after A began: A's 30 ms, silence to
+      // B's moment, then B, not B alone.
+      {"after a stall", 50, 100, "AAAAA" + std::string(25, 'A') + std::string(20, '.') + "BBBBBBB"},
+  };
+  for (auto& c : cases) {
+    SoundSchedule schedule(1, kFrequency);
+    int finishedA = 0, finishedB = 0;
+    schedule.Add(
+        Sound('A', 30), [&] { ++finishedA; }, t0);
+    std::string heard = Play(schedule, t0, 1, 5);
+    schedule.Add(
+        Sound('B', 7), [&] { ++finishedB; }, t0 + milliseconds(c.nextAt));
+    heard += Play(schedule, t0 + milliseconds(c.resumeAt), 20, 5);
+    heard.resize(c.heard.size());
+    EXPECT_EQ(heard, c.heard) << c.what;
+    EXPECT_EQ(finishedA, 0) << c.what << ": replaced, never finished";
+    EXPECT_EQ(finishedB, 1) << c.what << ": finished once the device asked for more";
+    EXPECT_FALSE(schedule.Busy()) << c.what;
+  }
 }
 
 TEST(SoundSchedule, TheNewestSoundsStartIsWhenItsFirstSampleGoesOut) {
